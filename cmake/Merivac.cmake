@@ -28,25 +28,17 @@ function(merivac_subsystem sub)
   endif()
 endfunction()
 
-# tests/<sub>/*.cpp -> test_<sub>, each test registered with CTest. Windows
-# are tested offscreen; the real jt9 tools are found in MERIVAC_WSJT_BIN.
-function(merivac_subsystem_tests sub)
-  set(dir ${CMAKE_SOURCE_DIR}/tests/${sub})
-  if(NOT EXISTS ${dir})
-    return()
-  endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  if(NOT sources)
-    return()
-  endif()
-  set(name test_${sub})
-  add_executable(${name} ${sources})
+# tests/<sub>/*.cpp -> test_<sub>, and each folder tests/<sub>/<group>/ ->
+# test_<sub>_<group>; every test is registered with CTest. Windows are tested
+# offscreen; the real jt9 tools are found in MERIVAC_WSJT_BIN.
+function(merivac_test_program name sub)
+  set(sources ${ARGN})
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE merivac_${sub} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   if(TARGET merivac_${sub}_ui)
     target_link_libraries(${name} PRIVATE merivac_${sub}_ui)
   endif()
-  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_compile_definitions(${name} PRIVATE
     MERIVAC_WSJT_BIN="${MERIVAC_WSJT_BIN}"
     MERIVAC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -54,5 +46,26 @@ function(merivac_subsystem_tests sub)
     MERIVAC_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=/tmp" TIMEOUT 900)
+endfunction()
+
+function(merivac_subsystem_tests sub)
+  set(dir ${CMAKE_SOURCE_DIR}/tests/${sub})
+  if(NOT EXISTS ${dir})
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  if(sources)
+    merivac_test_program(test_${sub} ${sub} ${sources})
+  endif()
+  file(GLOB entries LIST_DIRECTORIES true ${dir}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+      get_filename_component(group ${entry} NAME)
+      file(GLOB group_sources CONFIGURE_DEPENDS ${entry}/*.cpp ${entry}/*.h)
+      if(group_sources)
+        merivac_test_program(test_${sub}_${group} ${sub} ${group_sources})
+      endif()
+    endif()
+  endforeach()
 endfunction()
