@@ -45,8 +45,16 @@ struct DecoderLimits {
 // when the RX limits are discarded.
 DecoderLimits DecoderBand(uint32_t mode, RxFreqLimits rx, bool discardRxLimits);
 
-// The decoder's argument vector (argument 0 is its path).
-std::vector<std::string> DecoderArguments(DecoderLimits limits, const std::string& wavName);
+// The decoder's argument vector (argument 0 is its path); the last is the
+// recording's path as the decoder is to open it.
+std::vector<std::string> DecoderArguments(DecoderLimits limits, const std::string& wavPath);
+
+// The most of the decoder's output that is read in one run. A real cycle
+// gives at most a few dozen decode lines; a decoder that prints more than
+// this is ended, so that runaway output can neither exhaust memory nor hold
+// up the program.
+constexpr size_t kMaxDecoderOutputBytes = 256 * 1024;
+constexpr size_t kMaxDecoderOutputLines = 2000;
 
 // The local-clock minute boundary nearest to now, less 1/86400 of a minute.
 double DecodeDeadline(double localNow);
@@ -55,8 +63,15 @@ double DecodeDeadline(double localNow);
 // begin with "<" become empty; no bytes at all give {"error"}.
 tDecode_Array SplitDecoderOutput(const std::string& bytes);
 
-// One record per line longer than 32 characters, with frequency and SNR
-// corrected for the sub-mode.
+// Whether a line has the decoder's decode layout: longer than 32
+// characters, the time in characters 1-4 as four digits, the SNR in 6-8 an
+// integer from -99 to 99, the time offset in 10-13 a number from -60 to 60
+// and the frequency in 15-18 an integer from 0 to 5000 (on the recording's
+// scale). Lines without it are no decodes, whatever their length.
+bool HasDecodeLayout(const std::string& line);
+
+// One record per line with the decode layout, in line order, with frequency
+// and SNR corrected for the sub-mode.
 tJT9_Msg_Array ParseDecodes(const tDecode_Array& lines, uint32_t mode);
 
 // By ascending AudioFreq; equal frequencies keep their order.
@@ -65,17 +80,32 @@ tJT9_Msg_Array SortDecodesByFreq(tJT9_Msg_Array decodes);
 // The same message text already accepted less than 10 Hz away.
 bool IsRepeatDecode(const tJT9_Msg_Array& accepted, const tJT9_Msg& record);
 
-// Runs the decoder once on folder/save/<wavName> and returns its output
-// lines. Output is read in blocks of up to 2048 bytes; the clock and the
-// stop request are looked at between reads (each waits at most 50 ms).
-// Until output comes, reading goes on up to the deadline; once it has come,
-// until it ends. A decoder still running when reading stops is ended and
-// reaped. A decoder that cannot be started gives {"error"} at once, a
-// debug-log line and *started = false.
+// How one run of the decoder went.
+struct DecoderRun {
+  bool started = false;        // the process could be started
+  bool tooMuchOutput = false;  // it printed more than the caps allow and was ended
+  bool cutOff = false;         // the deadline or a stop request ended it while it ran
+  int exitStatus = -1;         // its own exit status; -1 when it crashed or was ended
+  // It ran to its own end and still failed: killed by a signal, or a
+  // non-zero exit status.
+  bool Crashed() const { return started && !tooMuchOutput && !cutOff && exitStatus != 0; }
+};
+
+// Runs the decoder folder/wsjt/jt9_copy once on the recording wavPath and
+// returns its output lines. The decoder works in the wsjt folder, so the
+// files it writes itself (its own decoded list, timings, FFT wisdom) stay
+// beside it and the wisdom is kept from run to run; it is handed the
+// recording's path relative to that folder. Output is read in blocks of up
+// to 2048 bytes; the clock and the stop request are looked at between reads
+// (each waits at most 50 ms). Until output comes, reading goes on up to the
+// deadline; once it has come, until it ends, the deadline passes or the
+// output caps are reached. The decoder and anything it started are then
+// ended and reaped. A decoder that cannot be started gives {"error"} at
+// once and a debug-log line; run (when given) tells how it went.
 tDecode_Array RunDecoder(ProcessRunner& runner, const Clock& clock, const std::string& folder,
-                         const std::string& wavName, DecoderLimits limits, double deadline,
+                         const std::string& wavPath, DecoderLimits limits, double deadline,
                          const bool& stopDecoding, DebugLog* log = nullptr,
-                         bool* started = nullptr);
+                         DecoderRun* run = nullptr);
 
 // What DecodeCycle leaves for the main tick's "Decoding ended (" line.
 struct DecodeCycleResult {
@@ -83,6 +113,10 @@ struct DecodeCycleResult {
   size_t lastPassDecodes = 0;  // records of the last pass's ParseDecodes
   size_t accepted = 0;         // records dispatched in the whole cycle
   tJT9_Msg_Array decodes;      // the cycle list, in dispatch order
+  // What went wrong in any pass: a recording that could not be written, a
+  // decoder that could not start, crashed, printed nothing or too much.
+  bool recordingFailed = false;
+  bool decoderFailed = false;
 };
 
 // "Decoding ended (<s.sss> s - <n> msg decoded) [RX]".
@@ -104,6 +138,9 @@ class DecoderBridge {
     std::string folder;           // the program folder (save/ and wsjt/ lie in it)
     bool* alertRaised = nullptr;  // the tick's AlertRaised; own flag when null
     bool* capturing = nullptr;    // the engine's Capturing, cleared at the end
+    // Where the pass recordings are written; empty: the save/ folder of
+    // the program folder.
+    std::string saveFolder;
   };
 
   explicit DecoderBridge(Deps deps);
@@ -120,6 +157,7 @@ class DecoderBridge {
  private:
   void Dispatch(const tJT9_Msg& record);
   void RefreshTimeLabel();
+  std::string SaveFolder() const;
 
   Deps d_;
   std::string wavFileName_;
