@@ -62,14 +62,9 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
 
 // "yymmdd_hhnn" as a UTC sample number.
 bool ParseCycleStart(const std::string& text, int64_t& sample) {
-  if (text.size() != 11 || text[6] != '_') return false;
-  for (size_t i = 0; i < 11; ++i) {
-    if (i != 6 && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  auto two = [&](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
-  const int yy = two(0), mm = two(2), dd = two(4), hh = two(7), nn = two(9);
-  if (mm < 1 || mm > 12 || dd < 1 || dd > 31 || hh > 23 || nn > 59) return false;
-  sample = UtcSampleNumber(EncodeDateTime(2000 + yy, mm, dd, hh, nn));
+  const std::optional<double> t = ParseCycleName(text);
+  if (!t) return false;
+  sample = UtcSampleNumber(*t);
   return true;
 }
 

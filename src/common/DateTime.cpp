@@ -111,6 +111,23 @@ std::string FormatDateTime(const std::string& format, double t) {
   return out;
 }
 
+std::optional<double> ParseCycleName(const std::string& text) {
+  if (text.size() != 11 || text[6] != '_') return std::nullopt;
+  int v[5];
+  const size_t at[5] = {0, 2, 4, 7, 9};
+  for (int k = 0; k < 5; ++k) {
+    const char hi = text[at[k]], lo = text[at[k] + 1];
+    if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return std::nullopt;
+    v[k] = (hi - '0') * 10 + (lo - '0');
+  }
+  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59) {
+    return std::nullopt;
+  }
+  const double t = EncodeDateTime(2000 + v[0], v[1], v[2], v[3], v[4]);
+  if (FormatDateTime("yymmdd_hhnn", t) != text) return std::nullopt;  // e.g. 31 February
+  return t;
+}
+
 double SystemLocalNow() {
   using namespace std::chrono;
   const auto now = system_clock::now();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace merivac {
@@ -27,6 +28,11 @@ CivilTime DecodeDateTime(double t);
 // Formats a day count. Supported tokens: yyyy yy mmm mm dd hh nn ss zzz; any
 // other character is copied. "mmm" is the English month abbreviation.
 std::string FormatDateTime(const std::string& format, double t);
+
+// A cycle's name "yymmdd_hhnn" (a recording's name, a cycle given on a
+// command line) as a day count, only when it names a real minute: 31
+// February or hour 24 are refused.
+std::optional<double> ParseCycleName(const std::string& text);
 
 // Days since 1899-12-30 of the system clock's current local time.
 double SystemLocalNow();

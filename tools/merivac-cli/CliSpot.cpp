@@ -21,23 +21,6 @@ namespace {
 // 1970-01-01 as a day count since 1899-12-30.
 constexpr double kUnixEpochDays = 25569.0;
 
-// "YYMMDD_HHNN" as a day count, only when it names a real minute.
-std::optional<double> ParseCycleName(const std::string& text) {
-  if (text.size() != 11 || text[6] != '_') return std::nullopt;
-  int v[5];
-  const size_t at[5] = {0, 2, 4, 7, 9};
-  for (int k = 0; k < 5; ++k) {
-    const char* b = text.data() + at[k];
-    const auto [p, ec] = std::from_chars(b, b + 2, v[k]);
-    if (ec != std::errc() || p != b + 2) return std::nullopt;
-  }
-  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59) {
-    return std::nullopt;
-  }
-  const double t = EncodeDateTime(2000 + v[0], v[1], v[2], v[3], v[4]);
-  if (FormatDateTime("yymmdd_hhnn", t) != text) return std::nullopt;  // e.g. 31 February
-  return t;
-}
 
 }  // namespace
 

@@ -52,23 +52,6 @@ bool ParseIn(const std::string& option, const std::string& text, int64_t lo, int
   return true;
 }
 
-// "YYMMDD_HHNN" as a day count.
-std::optional<double> ParseStartTime(const std::string& text) {
-  if (text.size() != 11 || text[6] != '_') return std::nullopt;
-  int64_t v[5];
-  const size_t at[5] = {0, 2, 4, 7, 9};
-  for (int k = 0; k < 5; ++k) {
-    if (!ParseInt(text.substr(at[k], 2), v[k])) return std::nullopt;
-  }
-  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59) {
-    return std::nullopt;
-  }
-  const double t =
-      EncodeDateTime(static_cast<int>(2000 + v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                     static_cast<int>(v[3]), static_cast<int>(v[4]));
-  if (FormatDateTime("yymmdd_hhnn", t) != text) return std::nullopt;  // e.g. 31 February
-  return t;
-}
 
 // The recording as the recording channel, made available tick by tick and
 // read from the file as the chain asks for it.
@@ -156,7 +139,7 @@ bool ParseWaterfallArgs(const std::vector<std::string>& args, WaterfallOptions& 
       if (!ParseIn(a, v, 0, kSpectrumHeight, n, error)) return false;
       o.offs = static_cast<int>(n);
     } else if (a == "--utc") {
-      if (!ParseStartTime(v)) {
+      if (!ParseCycleName(v)) {
         error = "--utc must be YYMMDD_HHNN, not \"" + v + "\"";
         return false;
       }
@@ -202,7 +185,7 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
   // clock shows UTC).
   double start = 0;
   if (!o.utc.empty()) {
-    start = *ParseStartTime(o.utc);
+    start = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
     start = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
