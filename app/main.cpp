@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -40,6 +39,7 @@
 #include "shell/ui/QtUiServices.h"
 #include "shell/ui/SaveDialog.h"
 #include "shell/ui/SpectrumMenu.h"
+#include "shell/ui/WindowPlacement.h"
 #include "spectrum/ui/SpectrumForm.h"
 #include "stationdata/ui/AlertDialog.h"
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   // (the settings have been read by then).
   merivac::TLogForm logForm(s, QString::fromStdString(prefix), &form);
   merivac::DialogLogbookPrompt logbookPrompt(logForm, [&] {
-    if (s.windowPlaced) form.move(s.windowLeft, s.windowTop);
+    if (s.windowPlaced) merivac::MoveToSavedPosition(form, QPoint(s.windowLeft, s.windowTop));
     return form.pos();
   });
   station.AttachLogbookPrompt(&logbookPrompt);
@@ -197,16 +197,14 @@ int main(int argc, char** argv) {
 
   // Shown centred on the screen; the activation reads the settings, which
   // move the window to where it was when it last closed.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
-  }
+  merivac::CentreOnPrimaryScreen(form);
   form.show();
   station.Activate();
   const merivac::Settings& settings = station.GetSettings();
-  if (settings.windowPlaced) form.move(settings.windowLeft, settings.windowTop);
+  if (settings.windowPlaced) {
+    merivac::MoveToSavedPosition(form, QPoint(settings.windowLeft, settings.windowTop));
+  }
   form.SyncFromModel();
-  if (!folderOk) ui.ShowMessageDialog(station.FolderError(), merivac::NoticeKind::Error);
 
   // A signal during start-up (the Logbook dialog, say) ends it at once.
   const int rc = closeBySignal ? 0 : app.exec();

@@ -31,6 +31,11 @@ class DecodeSinks {
     (void)flags, (void)hhnn, (void)snr, (void)msgText, (void)modeChar, (void)rfFreq;
   }
   virtual bool PskActive() const { return false; }
+  // Every accepted decode as shown in Band Activity, with its alert flags,
+  // after the windows have it (a station without windows prints it).
+  virtual void Decoded(const std::string& line, const std::string& flags) {
+    (void)line, (void)flags;
+  }
   // One spot of a station heard with its grid.
   virtual void SpotDecode(const std::string& call, const std::string& modeChar,
                           const std::string& rfFreq, const std::string& grid,

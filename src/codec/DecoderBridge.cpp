@@ -394,6 +394,7 @@ void DecoderBridge::Dispatch(const tJT9_Msg& record) {
                              modeText, rfText);
   }
   if (s.saveDecoded) d_.windows.WriteDecodedFile(line);
+  d_.sinks.Decoded(line, flags);
   if (d_.sinks.PskActive()) {
     if (const auto sender = SpottedSender(record.MsgText)) {
       d_.sinks.SpotDecode(sender->call, modeText, rfText, sender->grid, snrText);

@@ -44,12 +44,11 @@ void Reporting::SetProgramFolder(const std::string& folder) {
   if (ownLibrary_) ownLibrary_->SetFolder(folder);
 }
 
-void Reporting::StartUp(std::string& report, std::vector<std::string>& errors) {
+void Reporting::StartUp(std::string& report) {
   if (settings_.pskEnabled) {
     const bool ok = psk_.StartReporter();
     psk_.SetPskActive(ok);
     report += ok ? "PSKreporter initialisation OK\r\n" : "PSKreporter initialisation failed\r\n";
-    if (!ok) errors.push_back(std::string(kPskFailed) + ".");
   }
   ChooseReportedStation();
   if (settings_.udpEnabled) {
@@ -58,8 +57,8 @@ void Reporting::StartUp(std::string& report, std::vector<std::string>& errors) {
     if (ok) {
       udp_.SendOpen();
     } else {
+      // Nothing is shown at start-up; the setting stays on for the next start.
       report += std::string(kUdpFailed) + "\r\n";
-      errors.push_back(std::string(kUdpFailed) + ".");
     }
   }
   udp_.SetLastHeartbeat(clock_.Now());

@@ -54,9 +54,9 @@ class Reporting {
   // The program folder, where the library is looked for first.
   void SetProgramFolder(const std::string& folder);
 
-  // Start-up: report lines go to report (each ended by CR LF), sentences
-  // for the start-up warning to errors.
-  void StartUp(std::string& report, std::vector<std::string>& errors);
+  // Start-up: spotting and broadcasting as the settings ask; what happened
+  // goes to report (each line ended by CR LF). A failure shows nothing.
+  void StartUp(std::string& report);
   // The reported station from the settings (start-up, Station and
   // Reporting dialogs).
   void ChooseReportedStation();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -195,11 +196,18 @@ class StationDecodeSinks final : public DecodeSinks {
                   const std::string& grid, const std::string& snr) override {
     if (reporting_ != nullptr) reporting_->SpotDecode(call, modeChar, rfFreq, grid, snr);
   }
+  void Decoded(const std::string& line, const std::string& flags) override {
+    if (decodeListener_) decodeListener_(line, flags);
+  }
+  void SetDecodeListener(std::function<void(const std::string&, const std::string&)> listener) {
+    decodeListener_ = std::move(listener);
+  }
 
  private:
   RadioControl& radio_;
   const StationData& data_;
   Reporting* reporting_ = nullptr;
+  std::function<void(const std::string&, const std::string&)> decodeListener_;
 };
 
 // The tick's PSK Reporter keep-alive: a tickle every 10 s while spotting.

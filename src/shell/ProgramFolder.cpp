@@ -1,6 +1,9 @@
 // ProgramFolder.cpp - creating the folders and opening the log files.
 #include "shell/ProgramFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,21 +13,28 @@ namespace merivac {
 
 namespace fs = std::filesystem;
 
-ProgramFolder::~ProgramFolder() { Close(); }
-
-void ProgramFolder::Close() {
-  if (decoded_ != nullptr) std::fclose(decoded_);
-  decoded_ = nullptr;
-}
-
 std::string ProgramFolder::Below(const std::string& relative) const {
   return path_ + "/" + relative;
 }
 
+namespace {
+
+// Tries to make a file: permission bits alone do not tell (a read-only file
+// system, or a root process that ignores them).
+bool CanCreateFiles(const std::string& folder) {
+  const std::string probe = folder + "/.merivac-write-test-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
 void ProgramFolder::Fail(const std::string& sentence) { error_ += sentence + "\n"; }
 
 bool ProgramFolder::Setup(DebugLog& log, const std::string& dir) {
-  Close();
   error_.clear();
   std::error_code ec;
   fs::path base = dir.empty() ? fs::current_path(ec) : fs::absolute(dir, ec);
@@ -35,6 +45,15 @@ bool ProgramFolder::Setup(DebugLog& log, const std::string& dir) {
   path_ = base.lexically_normal().string();
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 
+  // A folder without write access fails every step below; one sentence
+  // says what that means instead of one error per file.
+  writable_ = CanCreateFiles(path_);
+  if (!writable_) {
+    Fail("The program folder " + path_ +
+         " is not writable: the settings, recordings, decoded messages and the debug log "
+         "will not be saved.");
+    return false;
+  }
   for (const char* sub : {"save", "extra"}) {
     const fs::path folder = fs::path(path_) / sub;
     fs::create_directories(folder, ec);  // an existing folder is no error
@@ -42,11 +61,6 @@ bool ProgramFolder::Setup(DebugLog& log, const std::string& dir) {
       Fail("Cannot create the folder " + folder.string() + ": " +
            (ec ? ec.message() : std::string("not a folder")) + ".");
     }
-  }
-
-  decoded_ = std::fopen(DecodedPath().c_str(), "ab");
-  if (decoded_ == nullptr) {
-    Fail("Cannot open " + DecodedPath() + " for appending: " + std::strerror(errno) + ".");
   }
   if (!log.Open(DebugPath())) {
     Fail("Cannot create the debug log " + DebugPath() + ": " + std::strerror(errno) + ".");

@@ -5,6 +5,7 @@
 #include "shell/SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,9 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace merivac {
 
@@ -185,8 +188,13 @@ class Reader {
     const int64_t number = parsed && *parsed >= low && *parsed <= high ? *parsed : unreadable;
     const T result = static_cast<T>(static_cast<std::make_unsigned_t<T>>(number));
     if (static_cast<void*>(&value) == static_cast<void*>(&s_.mode)) {
-      // The cycle length divides the time; any other value keeps the mode.
-      if (ValidMode(static_cast<uint32_t>(result))) value = result;
+      // The cycle length divides the time: any other value gives JT9-1.
+      if (ValidMode(static_cast<uint32_t>(result))) {
+        value = result;
+      } else {
+        value = 1;
+        notes.push_back("CYCL: " + line_.substr(6) + " is not a mode (1, 2, 5 or 10); JT9-1 used");
+      }
       return;
     }
     value = result;
@@ -194,8 +202,15 @@ class Reader {
     if (static_cast<void*>(&value) == static_cast<void*>(&s_.windowLeft)) leftRead = true;
   }
 
+  // TIME: the time zones of the world lie from UTC-12 to UTC+14; anything
+  // else would date every cycle wrongly, so it reads as 0.
   void Real(const char* key, double& value) {
-    if (Matches(key)) value = ParseReal(line_.substr(6)).value_or(0.0);
+    if (!Matches(key)) return;
+    value = ParseReal(line_.substr(6)).value_or(0.0);
+    if (value < kLowestUtcOffset || value > kHighestUtcOffset) {
+      notes.push_back("TIME: " + line_.substr(6) + " lies outside -12 .. +14 hours; 0 used");
+      value = 0;
+    }
   }
 
   // Only "Y" sets a flag; VAGC is on until a line reads "N".
@@ -207,6 +222,7 @@ class Reader {
 
   bool topRead = false;
   bool leftRead = false;
+  std::vector<std::string> notes;
 
  private:
   bool Matches(const char* key) const {
@@ -243,7 +259,7 @@ class LineSplitter {
       if (c == '\r' || c == '\n') {
         Apply();
       } else {
-        line_ += c;
+        Append(c);
       }
     }
   }
@@ -252,16 +268,25 @@ class LineSplitter {
   }
   bool topRead = false;
   bool leftRead = false;
+  std::vector<std::string> notes;
 
  private:
+  // No value is anywhere near this long; the rest of such a line is dropped
+  // so that a garbled file cannot fill the memory.
+  static constexpr size_t kMaxLine = 65536;
+
   void Apply() {
     if (line_.size() >= 7) {
       Reader reader(s_, line_);
       VisitKeys(s_, reader);
       topRead = topRead || reader.topRead;
       leftRead = leftRead || reader.leftRead;
+      notes.insert(notes.end(), reader.notes.begin(), reader.notes.end());
     }
     line_.clear();
+  }
+  void Append(char c) {
+    if (line_.size() < kMaxLine) line_ += c;
   }
   Settings& s_;
   std::string line_;
@@ -293,40 +318,77 @@ std::string SettingsFileText(const Settings& settings) {
   return writer.text;
 }
 
-bool LoadSettings(Settings& settings, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+bool LoadSettings(Settings& settings, const std::string& path, std::vector<std::string>* notes) {
+  auto note = [notes](const std::string& text) {
+    if (notes != nullptr) notes->push_back(text);
+  };
+  // Only a regular file: a FIFO or a device would hang or never end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    note(path + " is not a regular file");
+    return false;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
   LineSplitter splitter(settings);
   std::array<char, 4096> buffer{};
   size_t n = 0;
+  size_t total = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
     splitter.Feed(buffer.data(), n);
+    total += n;
+    if (total >= kMaxSettingsFileBytes) {
+      note(path + " is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) +
+           " KB; the rest of it is ignored");
+      break;
+    }
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
+  if (!failed) splitter.Finish();
+  for (const std::string& text : splitter.notes) note(text);
   if (failed) return false;
-  splitter.Finish();
   if (splitter.topRead && splitter.leftRead) settings.windowPlaced = true;
   CheckLoaded(settings);
   return true;
 }
 
 bool SaveSettings(const Settings& settings, const std::string& path) {
+  // A linked settings file is replaced where it really lies.
+  std::string target = path;
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real != nullptr) {
+      target = real;
+      std::free(real);
+    }
+    // What could not be truncated in place must not be replaced either.
+    if (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0) return false;
+  }
   const std::string text = SettingsFileText(settings);
-  const std::string temporary = path + ".tmp";
+  const std::string temporary = target + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                         0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text);
+  if (exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0 && ok;
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

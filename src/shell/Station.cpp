@@ -46,7 +46,8 @@ Station::Station(StationOptions options)
       audio_(CreateAudioDevices(settings_, *clock_, &log_,
                                 WithEncoder(options.audio, runner_, folderPath_, log_))),
       windows_(settings_, *clock_, ui_),
-      spectrum_(settings_, controls_, log_, *clock_, engine_->Cycle().timeMarkDue),
+      spectrum_(settings_, controls_, log_, *clock_, engine_->Cycle().timeMarkDue,
+                options.waterfallRows),
       capture_([this] { return audio_->Input(); }, audio_->InputDeviceChanged(), spectrum_,
                *recording_, settings_, log_),
       tone_([this] { return audio_->Output(); },
@@ -69,7 +70,9 @@ Station::Station(StationOptions options)
       txLine_(windows_, *engine_, settings_),
       frequencyFields_(qso_.freqs),
       pskLink_(reporting_.Psk()),
-      udpLink_(reporting_.Udp()) {
+      udpLink_(reporting_.Udp()),
+      headless_(options.headless),
+      afterSettingsRead_(std::move(options.afterSettingsRead)) {
   EngineServices services;
   services.input = &recordInput_;
   services.capture = &captureStage_;
@@ -92,18 +95,26 @@ bool Station::Create(const std::string& dir) {
   const bool ok = folder_.Setup(log_, dir);
   folderPath_ = folder_.Path();
   reporting_.SetProgramFolder(folderPath_);
-  windows_.OpenDecodedFile(folderPath_);
-  decoder_ = std::make_unique<DecoderBridge>(DecoderBridge::Deps{
+  if (!windows_.OpenDecodedFile(folderPath_) && folder_.Writable()) {
+    folder_.Fail("Cannot open " + folder_.DecodedPath() + " for appending.");
+  }
+  DecoderBridge::Deps deps{
       settings_, *clock_, log_, controls_, ui_, *recording_, windows_, runner_, sinks_,
       [this] { return RxFreqLimits{qso_.freqs.RxLowLimit(), qso_.freqs.RxHighLimit()}; },
-      folderPath_, &engine_->AlertRaised(), &engine_->Flags().capturing});
+      folderPath_, &engine_->AlertRaised(), &engine_->Flags().capturing};
+  if (!folder_.Writable()) {
+    // Decoding needs a recording on disk; it goes where it can.
+    privateSave_ = std::make_unique<PrivateFolder>("merivac");
+    deps.saveFolder = privateSave_->Path();
+  }
+  decoder_ = std::make_unique<DecoderBridge>(deps);
   bridgeDecoder_ = std::make_unique<BridgeDecoder>(*decoder_);
   EngineServices services = engine_->Services();
   services.decoder = bridgeDecoder_.get();
   engine_->SetServices(services);
   ConnectHooks();
   ConnectQsoHooks();
-  return ok;
+  return ok && folder_.Error().empty();
 }
 
 void Station::ConnectHooks() {
@@ -253,13 +264,17 @@ void Station::ClearPlaceholders() {
 void Station::ShowProgress(const std::string& text, bool failed) {
   AddColoredLine(windows_.BandMemo(), text, failed ? colors::kRed : colors::kBlack,
                  colors::kWhite);
+  ui_.ProcessEvents();  // shown as it happens, also behind the Logbook dialog
 }
 
 // Start-up step 3: the settings file. A first start without a file counts
 // as a failure. The three check boxes follow what was read.
 void Station::StartupSettings(std::string& report) {
   ShowProgress("Reading settings ...");
-  if (LoadSettings(settings_, SettingsPath())) {
+  std::vector<std::string> notes;
+  const bool read = LoadSettings(settings_, SettingsPath(), &notes);
+  for (const std::string& note : notes) log_.Write(note);
+  if (read) {
     report += "Read settings ... OK\r\n";
     ShowProgress("... OK");
   } else {
@@ -279,10 +294,7 @@ void Station::StartupLogbookAndTables(std::string& report) {
   class Output final : public StartupOutput {
    public:
     Output(Station& s, std::string& report) : s_(s), report_(report) {}
-    void Show(const std::string& line, bool failed) override {
-      s_.ShowProgress(line, failed);
-      s_.ui_.ProcessEvents();  // a download may take a while: let the line show
-    }
+    void Show(const std::string& line, bool failed) override { s_.ShowProgress(line, failed); }
     void Report(const std::string& line) override { report_ += line + "\r\n"; }
     void Error(const std::string& sentence) override { s_.engine_->AppendStartupError(sentence); }
 
@@ -313,10 +325,16 @@ void Station::StartupSerialPort(std::string& report) {
 void Station::StartupAudio(std::string& report) {
   ShowProgress("Sound card initialisation ...");
   report += "Sound card initialisation\r\n";
-  const AudioStartupResult audio = OpenAudioDevicesAtStartup(*audio_, &controls_);
+  AudioStartupResult audio = OpenAudioDevicesAtStartup(*audio_, &controls_);
+  if (headless_) {
+    // Having no output is the point of a receiver, not a fault.
+    std::erase(audio.report, std::string("No soundcard output selected"));
+    std::erase(audio.errors, std::string("No soundcard output selected."));
+    audio.report.push_back("Receive only: no output device, TX disabled");
+  }
   for (const std::string& line : audio.report) report += line + "\r\n";
   for (const std::string& sentence : audio.errors) engine_->AppendStartupError(sentence);
-  const bool ok = settings_.inputDevice >= 0 && settings_.outputDevice >= 0;
+  const bool ok = settings_.inputDevice >= 0 && (headless_ || settings_.outputDevice >= 0);
   ShowProgress(ok ? "... OK" : "... failed", !ok);
 }
 
@@ -331,6 +349,12 @@ void Station::Activate() {
   std::string report = "**********  Merivac launched  **********\r\nActivating application ...\r\n";
   ShowProgress("Activating application ...");
   StartupSettings(report);
+  if (afterSettingsRead_) afterSettingsRead_(settings_);
+  if (headless_) {
+    settings_.outputDevice = -1;
+    settings_.pttMethod = 0;
+    settings_.enableTxAfterSelect = false;
+  }
   if (!folder_.Error().empty()) {
     // One sentence per line.
     std::string errors = folder_.Error();
@@ -362,23 +386,8 @@ void Station::Activate() {
   controls_.SetText(Ctl::CycleTextLabel, "");
   controls_.SetWidth(Ctl::CycleLabel, 0);
 
-  activated_ = true;
-  controls_.SetColor(Ctl::DxCallEdit, colors::kRed);
-  controls_.SetColor(Ctl::dBEdit, colors::kRed);
-
-  report += "Reading windowed sinc interpollation data\r\n";
-  capture_.BuildSincTables();
-  // The QSO panel and Enable TX need a valid call and locator, and an
-  // output device to transmit on.
-  qso_.StartUp();
-  if (settings_.outputDevice < 0) SetTransmitControlsEnabled(controls_, false);
-  ApplyFrontEndMixer(settings_, capture_, controls_);
-  windows_.UpdateHoverHint();
-  // PSK Reporter and UDP broadcasting; their failures join the warning.
-  std::vector<std::string> reportingErrors;
-  reporting_.StartUp(report, reportingErrors);
-  for (const std::string& sentence : reportingErrors) engine_->AppendStartupError(sentence);
-  if (!engine_->StartupErrorText().empty()) {
+  // The first start explains its warning.
+  if (!engine_->StartupErrorText().empty() && !headless_) {
     engine_->SetStartupErrorText(
         engine_->StartupErrorText() +
         "This warning will always occur if the application is launched for the first time.\r\n"
@@ -386,18 +395,35 @@ void Station::Activate() {
         "This is a beta release of Merivac.\r\n"
         "It is recommended to save any work done on this computer before continuing.");
   }
+
+  activated_ = true;
+  controls_.SetColor(Ctl::DxCallEdit, colors::kRed);
+  controls_.SetColor(Ctl::dBEdit, colors::kRed);
+
+  report += "Reading windowed sinc interpollation data\r\n";
+  capture_.BuildSincTables();
+  // The frequency limits, and the QSO panel and Enable TX, which need a
+  // valid call and locator and an output device to transmit on.
+  qso_.StartUp();
+  if (settings_.outputDevice < 0) SetTransmitControlsEnabled(controls_, false);
+  // PSK Reporter, its reported station and UDP broadcasting: their
+  // failures go to the report only.
+  reporting_.StartUp(report);
+  windows_.UpdateHoverHint();
   report += "Activating application done";
   log_.Write(report);
+  startupReport_ = report;
   stationData_.LoadAlertLists();
+  ApplyFrontEndMixer(settings_, capture_, controls_);
+  // The progress lines go; the decodes come.
+  windows_.BandMemo().Clear();
   engine_->StartTimer();
 }
 
 bool Station::SaveSettingsOnClose(int windowLeft, int windowTop, bool showFailure) {
   if (closeQueryDone_) return true;
   closeQueryDone_ = true;
-  engine_->SetTimerEnabled(false);
-  audio_->StopInput();
-  audio_->StopOutput();
+  StopForClose();
   settings_.windowLeft = windowLeft;
   settings_.windowTop = windowTop;
   settings_.windowPlaced = true;
@@ -419,6 +445,19 @@ bool Station::SaveSettingsOnClose(int windowLeft, int windowTop, bool showFailur
   return saved;
 }
 
+void Station::CloseQueryWithoutSaving() {
+  if (closeQueryDone_) return;
+  closeQueryDone_ = true;
+  StopForClose();
+  reporting_.CloseQuery();
+}
+
+void Station::StopForClose() {
+  engine_->SetTimerEnabled(false);
+  audio_->StopInput();
+  audio_->StopOutput();
+}
+
 void Station::Tick() {
   if (!engine_->TimerEnabled()) return;
   engine_->TimerTimer();
@@ -433,11 +472,11 @@ void Station::Close() {
   audio_->StopInput();
   audio_->StopOutput();
   ReleaseFft();
-  audio_->CloseAll();
+  // PTT and the alert line fall before anything else can go wrong.
   radio_.ReleaseAll();
   log_.Write("********** Merivac terminated **********");
   windows_.CloseDecodedFile();
-  folder_.Close();
+  audio_->CloseAll();
   log_.Close();
   // Released last: the library sends the spots it still holds.
   reporting_.Shutdown();

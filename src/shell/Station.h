@@ -8,6 +8,7 @@
 // 50 ms timer that follows Engine::TimerEnabled().
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "common/DebugLog.h"
 #include "common/MainControls.h"
 #include "common/MemoModel.h"
+#include "common/PrivateFolder.h"
 #include "common/Settings.h"
 #include "common/UiServices.h"
 #include "cycle/Engine.h"
@@ -77,6 +79,16 @@ struct StationOptions {
   // Where start-up downloads CTY.DAT from (with UCTY), and how; null: libcurl.
   std::string countryFileUrl = kCountryFileUrl;
   Downloader* downloader = nullptr;
+  // The headless receiver: a station without a window that never
+  // transmits. No output device, PTT as VOX, the transmit controls
+  // disabled; start-up says so instead of asking for an output device, and
+  // its warning carries no advice about the window's menu.
+  bool headless = false;
+  // Rows of the spectrum view's waterfall (the window shows 150).
+  int waterfallRows = kWaterfallRows;
+  // Runs right after the settings file was read at start-up: overrides of
+  // settings for this run only.
+  std::function<void(Settings&)> afterSettingsRead;
 };
 
 class Station {
@@ -112,6 +124,9 @@ class Station {
   // closes anyway. Then UDP broadcasting sends its closing datagram and
   // closes. Returns whether the file was written; runs only once.
   bool SaveSettingsOnClose(int windowLeft, int windowTop, bool showFailure = true);
+  // The same close query for a station that never writes its settings
+  // file: the timer and the audio channels stop and UDP says goodbye.
+  void CloseQueryWithoutSaving();
   bool SettingsSaveAttempted() const { return closeQueryDone_; }
   // The settings file of the program folder.
   std::string SettingsPath() const { return folder_.Below(kSettingsFileName); }
@@ -156,6 +171,12 @@ class Station {
   Engine& GetEngine() { return *engine_; }
   UiServices& Ui() { return ui_; }
   const std::string& FolderError() const { return folder_.Error(); }
+  // The start-up report of the last activation, one line per event.
+  const std::string& StartupReport() const { return startupReport_; }
+  // Every accepted decode as its Band Activity line with its alert flags.
+  void SetDecodeListener(std::function<void(const std::string&, const std::string&)> listener) {
+    sinks_.SetDecodeListener(std::move(listener));
+  }
 
  private:
   void ConnectHooks();
@@ -166,6 +187,7 @@ class Station {
   void StartupSerialPort(std::string& report);
   void StartupAudio(std::string& report);
   void StartupLogbookAndTables(std::string& report);
+  void StopForClose();
 
   SystemClock systemClock_;
   Clock* clock_;
@@ -201,6 +223,8 @@ class Station {
   StationDecodeSinks sinks_;
   Reporting reporting_;
   std::unique_ptr<DecoderBridge> decoder_;  // made by Create, which knows the folder
+  // The decoder's recordings when the program folder cannot be written.
+  std::unique_ptr<PrivateFolder> privateSave_;
 
   // The engine's view of them.
   DeviceRecordInput recordInput_;
@@ -213,6 +237,9 @@ class Station {
   QsoFrequencyFields frequencyFields_;
   PskReporterLink pskLink_;
   UdpHeartbeatLink udpLink_;
+  bool headless_ = false;
+  std::function<void(Settings&)> afterSettingsRead_;
+  std::string startupReport_;
   bool activated_ = false;
   bool closeQueryDone_ = false;
   bool closed_ = false;

@@ -28,6 +28,7 @@
 #include "codec/ProcessRunner.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
+#include "common/PrivateFolder.h"
 #include "common/DebugLog.h"
 #include "common/MainControls.h"
 #include "common/Mode.h"
@@ -98,21 +99,6 @@ bool ParseHz(const std::string& option, const std::string& text, int lo, int hi,
   return true;
 }
 
-// "YYMMDD_HHNN" as a day count.
-std::optional<double> ParseCycleTime(const std::string& text) {
-  if (text.size() != 11 || text[6] != '_') return std::nullopt;
-  int v[5];
-  const size_t at[5] = {0, 2, 4, 7, 9};
-  for (int k = 0; k < 5; ++k) {
-    if (!ParseNumber(text.substr(at[k], 2), v[k])) return std::nullopt;
-  }
-  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59) {
-    return std::nullopt;
-  }
-  const double t = EncodeDateTime(2000 + v[0], v[1], v[2], v[3], v[4]);
-  if (FormatDateTime("yymmdd_hhnn", t) != text) return std::nullopt;  // e.g. 31 February
-  return t;
-}
 
 bool ToolsPresent(const std::string& folder, const char* tool, std::string& error) {
   const auto path = std::filesystem::path(folder) / tool;
@@ -183,28 +169,6 @@ size_t CycleInputSamples(uint32_t mode) {
          kSoundCardRate / 20;
 }
 
-// A folder of this run's own for the pass recordings, removed again at the
-// end: decodes running side by side, and a program working in the same
-// program folder, never write each other's files.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
-                          "/merivac-cli-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // SIGINT, SIGTERM and SIGHUP stop a decode between two reads of the
 // decoder's output: the decoder is ended with its process group and the
@@ -271,7 +235,7 @@ bool ParseDecodeArgs(const std::vector<std::string>& args, DecodeOptions& o, std
       if (!w.Value(a, o.folder, error)) return false;
     } else if (a == "--utc") {
       if (!w.Value(a, o.utc, error)) return false;
-      if (!ParseCycleTime(o.utc)) {
+      if (!ParseCycleName(o.utc)) {
         error = "--utc must be YYMMDD_HHNN, not \"" + o.utc + "\"";
         return false;
       }
@@ -415,7 +379,10 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   // Handlers first: a signal at any moment from here on leaves no folder
   // behind (it is removed on the way out) and no decoder running.
   StopSignals signals;
-  const PrivateFolder save;
+  // The pass recordings go to a folder of this run's own: decodes running
+  // side by side, and a program working in the same program folder, never
+  // write each other's files.
+  const PrivateFolder save("merivac-cli");
   if (save.Path().empty()) {
     err << "merivac-cli: cannot make a folder for the recording in " << "the temporary folder\n";
     return kExitFailed;
@@ -437,7 +404,7 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   // The cycle start: the given one, or the current cycle of the PC clock.
   double cycleStart = 0;
   if (!o.utc.empty()) {
-    cycleStart = *ParseCycleTime(o.utc);
+    cycleStart = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
     cycleStart = std::floor(SystemLocalNow() / cycleDays) * cycleDays;

@@ -149,7 +149,7 @@ TEST_F(ReportingStationTest, StartUpKeepAlivesAndClose) {
   EXPECT_FALSE(psk.Receive(100)) << "no spots: nothing to send at shutdown";
 }
 
-TEST_F(ReportingStationTest, StartUpFailuresGoToTheReportAndTheWarning) {
+TEST_F(ReportingStationTest, StartUpFailuresGoToTheReportOnly) {
   Make(false);
   S().pskEnabled = true;
   S().udpEnabled = true;
@@ -167,16 +167,12 @@ TEST_F(ReportingStationTest, StartUpFailuresGoToTheReportAndTheWarning) {
   EXPECT_TRUE(S().udpEnabled);
   // The reported station is chosen all the same.
   EXPECT_FALSE(station->GetReporting().Psk().LocalInformation().empty());
+  // At start-up neither failure is shown: the debug log says it, and the
+  // settings stay on for the next start.
   station->Tick();
   const std::string notice = station->Controls().Text(Ctl::MessageLabel);
-  const size_t pskAt = notice.find("PSK Reporter initialisation failed.");
-  const size_t udpAt = notice.find("UDP initialisation failed.");
-  const size_t firstLaunch = notice.find("This warning will always occur");
-  ASSERT_NE(pskAt, std::string::npos) << notice;
-  ASSERT_NE(udpAt, std::string::npos) << notice;
-  ASSERT_NE(firstLaunch, std::string::npos) << notice;
-  EXPECT_LT(pskAt, udpAt);
-  EXPECT_LT(udpAt, firstLaunch);
+  EXPECT_EQ(notice.find("PSK Reporter"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("UDP"), std::string::npos) << notice;
   EXPECT_FALSE(udp.Receive(100));
 }
 

@@ -2,6 +2,11 @@
 // every key, fallbacks for missing and garbled lines, the checks after
 // reading, and the safe replacement of the old file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -374,6 +379,116 @@ TEST_F(SettingsFileTest, WasSourceAddressFollowsTheOtherKeys) {
   ASSERT_TRUE(LoadSettings(loaded, path));
   EXPECT_EQ(loaded.wasSourceUrl, s.wasSourceUrl);
   EXPECT_EQ(SettingsFileText(NonDefaults()).find("WURL"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace merivac
+
+namespace merivac {
+namespace {
+
+// Values the rest of the program cannot use are replaced, and a note says
+// which.
+TEST_F(SettingsFileTest, UnusableModeAndTimeOffsetAreReplacedWithANote) {
+  struct Case {
+    const char* text;
+    uint32_t mode;
+    double time;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"CYCL: 5\r\n", 5, 0, false},
+      {"CYCL: 3\r\n", 1, 0, true},
+      {"CYCL: 10\r\nCYCL: x\r\n", 1, 0, true},  // unreadable reads 0, not a mode
+      {"TIME: 14\r\n", 1, 14, false},
+      {"TIME: -12\r\n", 1, -12, false},
+      {"TIME: 1e308\r\n", 1, 0, true},
+      {"TIME: -12.5\r\n", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    Write(c.text);
+    Settings s;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(LoadSettings(s, path, &notes)) << c.text;
+    EXPECT_EQ(s.mode, c.mode) << c.text;
+    EXPECT_EQ(s.utcOffsetHours, c.time) << c.text;
+    EXPECT_EQ(notes.size(), c.noted ? 1u : 0u) << c.text;
+  }
+}
+
+// Only a regular file is read, and only its first megabyte: a FIFO would
+// hang the start, a huge file fill the memory.
+TEST_F(SettingsFileTest, ReadsOnlyARegularFileOfSensibleSize) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Settings s;
+  std::vector<std::string> notes;
+  EXPECT_FALSE(LoadSettings(s, path, &notes));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("not a regular file"), std::string::npos);
+  std::filesystem::remove(path);
+
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(LoadSettings(s, path));
+  std::filesystem::remove(path);
+
+  // CALL first, then 3 MB of one endless line, then a key that is never reached.
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "CALL: K1ABC\r\nXXXX: " << std::string(3 * 1024 * 1024, 'x') << "\r\nGRID: FN42\r\n";
+  }
+  Settings big;
+  notes.clear();
+  EXPECT_TRUE(LoadSettings(big, path, &notes));
+  EXPECT_EQ(big.call, "K1ABC");
+  EXPECT_EQ(big.grid, "");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("larger than"), std::string::npos);
+}
+
+// Every way a save can fail keeps the old file as it was.
+TEST_F(SettingsFileTest, EveryFailedSaveKeepsTheOldFile) {
+  // Merivac.set is a folder.
+  std::filesystem::create_directory(path);
+  std::ofstream(std::filesystem::path(path) / "inside") << "kept";
+  EXPECT_FALSE(SaveSettings(NonDefaults(), path));
+  EXPECT_EQ(ReadFile(std::filesystem::path(path) / "inside"), "kept");
+  std::filesystem::remove_all(path);
+
+  // The disk fills up part-way: the write is cut off at 100 bytes in a
+  // child process, where the limit cannot hurt the test.
+  Write("CALL: OLD1\r\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(SaveSettings(NonDefaults(), path) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the cut-off save succeeded";
+  EXPECT_EQ(ReadFile(path), "CALL: OLD1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+  // A folder in which no file can be made, not even by root.
+  if (std::filesystem::is_directory("/proc/1")) {
+    EXPECT_FALSE(SaveSettings(NonDefaults(), "/proc/1/Merivac.set"));
+  }
+}
+
+// A settings file kept elsewhere through a link stays a link, and the file
+// keeps its permissions.
+TEST_F(SettingsFileTest, SaveWritesThroughALinkAndKeepsThePermissions) {
+  const std::string real = (dir.Path() / "kept-elsewhere.set").string();
+  std::ofstream(real, std::ios::binary) << "CALL: OLD1\r\n";
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink(real, path);
+  ASSERT_TRUE(SaveSettings(NonDefaults(), path));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadFile(real), SettingsFileText(NonDefaults()));
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 }  // namespace

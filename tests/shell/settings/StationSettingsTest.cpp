@@ -7,6 +7,7 @@
 
 #include "shell/SettingsFile.h"
 #include "shell/Station.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 
 namespace merivac {
@@ -50,12 +51,13 @@ TEST_F(StationSettingsTest, ActivationReadsTheSettingsFile) {
   WriteSettings(
       "CYCL: 5\r\nWDT_: 12\r\nSQSO: Y\r\nHOLD: Y\r\nTOP_: 120\r\nLEFT: 340\r\n");
   ASSERT_TRUE(station.Create(dir.Str()));
+  testing::ProgressRecorder shown(station.BandMemo());
+  station.AttachUi(&shown);
   station.Activate();
-  MemoModel& band = station.BandMemo();
-  ASSERT_GE(band.LineCount(), 3u);
-  EXPECT_EQ(band.Line(1).text, "Reading settings ...");
-  EXPECT_EQ(band.Line(2).text, "... OK");
-  EXPECT_NE(band.Line(2).fontColor, colors::kRed);
+  ASSERT_GE(shown.lines.size(), 3u);
+  EXPECT_EQ(shown.lines[1].text, "Reading settings ...");
+  EXPECT_EQ(shown.lines[2].text, "... OK");
+  EXPECT_NE(shown.lines[2].fontColor, colors::kRed);
 
   MainControls& c = station.Controls();
   EXPECT_EQ(c.Text(Ctl::ModePanel), "JT9-5");
@@ -72,12 +74,13 @@ TEST_F(StationSettingsTest, ActivationReadsTheSettingsFile) {
 
 TEST_F(StationSettingsTest, MissingFileIsTheFirstStartupError) {
   ASSERT_TRUE(station.Create(dir.Str()));
+  testing::ProgressRecorder shown(station.BandMemo());
+  station.AttachUi(&shown);
   station.Activate();
-  MemoModel& band = station.BandMemo();
-  ASSERT_GE(band.LineCount(), 3u);
-  EXPECT_EQ(band.Line(1).text, "Reading settings ...");
-  EXPECT_EQ(band.Line(2).text, "... failed");
-  EXPECT_EQ(band.Line(2).fontColor, colors::kRed);
+  ASSERT_GE(shown.lines.size(), 3u);
+  EXPECT_EQ(shown.lines[1].text, "Reading settings ...");
+  EXPECT_EQ(shown.lines[2].text, "... failed");
+  EXPECT_EQ(shown.lines[2].fontColor, colors::kRed);
   EXPECT_EQ(station.GetEngine().StartupErrorText().rfind("Failed to read the settings.\r\n", 0),
             0u);
   EXPECT_FALSE(station.GetSettings().windowPlaced);
@@ -121,6 +124,37 @@ TEST_F(StationSettingsTest, FailedSaveShowsTheErrorDialogAndKeepsTheOldFile) {
             "Files\" folder you might need to run it as administrator.");
   EXPECT_EQ(ReadFile(dir.Path() / "Merivac.set"), "CALL: OLD1\r\n");
   station.Close();
+}
+
+}  // namespace
+}  // namespace merivac
+
+namespace merivac {
+namespace {
+
+// Through the whole station: a Merivac.set that is a folder cannot be
+// replaced; the operator sees the ERROR dialog and the folder is untouched.
+TEST_F(StationSettingsTest, SettingsFileThatIsAFolderShowsTheErrorDialog) {
+  ASSERT_TRUE(station.Create(dir.Str()));
+  std::filesystem::create_directory(dir.Path() / "Merivac.set");
+  station.AttachUi(&ui);
+  station.Activate();
+  EXPECT_FALSE(station.SaveSettingsOnClose(0, 0));
+  EXPECT_EQ(ui.count, 1);
+  EXPECT_EQ(ui.shownKind, NoticeKind::Error);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Merivac.set"));
+  station.Close();
+}
+
+// A mode the cycle clock cannot use starts JT9-1 and says so in the log.
+TEST_F(StationSettingsTest, UnusableModeStartsJt9OneWithALogLine) {
+  WriteSettings("S_DB: Y\r\nCYCL: 7\r\n");
+  ASSERT_TRUE(station.Create(dir.Str()));
+  station.Activate();
+  EXPECT_EQ(station.GetSettings().mode, 1u);
+  EXPECT_EQ(station.Controls().Text(Ctl::ModePanel), "JT9-1");
+  EXPECT_NE(ReadFile(dir.Path() / "extra/debug.txt").find("CYCL: 7 is not a mode"),
+            std::string::npos);
 }
 
 }  // namespace

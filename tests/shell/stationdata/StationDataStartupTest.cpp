@@ -14,6 +14,7 @@
 #include "logbook/ui/LogDialog.h"
 #include "shell/Station.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 
 namespace merivac {
@@ -42,6 +43,8 @@ class StationDataStartupTest : public ::testing::Test {
   // Creates the station with this settings file.
   Station& Create(const std::string& settingsFile) {
     station = std::make_unique<Station>(Options());
+    shown = std::make_unique<testing::ProgressRecorder>(station->BandMemo());
+    station->AttachUi(shown.get());
     station->GetSettings().saveDebug = true;
     EXPECT_TRUE(station->Create(dir.Str())) << station->FolderError();
     std::ofstream(station->SettingsPath()) << settingsFile;
@@ -51,16 +54,9 @@ class StationDataStartupTest : public ::testing::Test {
     Create(settingsFile).Activate();
     return *station;
   }
-  // The Band Activity lines, a red one marked " [red]".
-  Lines Shown() const {
-    Lines out;
-    const MemoModel& memo = station->BandMemo();
-    for (size_t i = 0; i < memo.LineCount(); ++i) {
-      const MemoLine& l = memo.Line(i);
-      out.push_back(l.text + (l.fontColor == colors::kRed ? " [red]" : ""));
-    }
-    return out;
-  }
+  // The progress lines as Band Activity showed them, a red one marked
+  // " [red]".
+  Lines Shown() const { return shown->Texts(colors::kRed); }
   // The lines from `first` on, as many as expected holds.
   Lines ShownFrom(const std::string& first, size_t count) const {
     const Lines all = Shown();
@@ -79,6 +75,7 @@ class StationDataStartupTest : public ::testing::Test {
   ManualClock clock{EncodeDateTime(2026, 12, 9, 20, 1, 10)};
   std::string countryUrl = LoopbackHttpServer::DeadUrl("/cty/cty.dat");
   std::unique_ptr<Station> station;
+  std::unique_ptr<testing::ProgressRecorder> shown;
 };
 
 TEST_F(StationDataStartupTest, CtyUpdateWithoutServerKeepsTheOldTable) {

@@ -25,14 +25,13 @@ TEST(ProgramFolder, CreatesFoldersAndLogFiles) {
   EXPECT_EQ(folder.Path(), fs::canonical(dir.Path()).string());
   EXPECT_TRUE(fs::is_directory(dir.Path() / "save"));
   EXPECT_TRUE(fs::is_directory(dir.Path() / "extra"));
-  EXPECT_TRUE(fs::exists(dir.Path() / "extra/decoded.txt"));
   EXPECT_TRUE(fs::exists(dir.Path() / "extra/debug.txt"));
-  ASSERT_NE(folder.DecodedFile(), nullptr);
+  EXPECT_TRUE(folder.Writable());
   log.Write("hello");
   EXPECT_NE(ReadFile(dir.Path() / "extra/debug.txt").find(" : hello\r\n"), std::string::npos);
 }
 
-TEST(ProgramFolder, AppendsToDecodedAndEmptiesDebug) {
+TEST(ProgramFolder, EmptiesDebugAndLeavesDecodedAlone) {
   TempDir dir;
   fs::create_directories(dir.Path() / "extra");
   std::ofstream(dir.Path() / "extra/decoded.txt") << "old decode\r\n";
@@ -42,9 +41,7 @@ TEST(ProgramFolder, AppendsToDecodedAndEmptiesDebug) {
   DebugLog log(clock, enabled);
   ProgramFolder folder;
   ASSERT_TRUE(folder.Setup(log, dir.Str()));
-  std::fputs("new decode\r\n", folder.DecodedFile());
-  folder.Close();
-  EXPECT_EQ(ReadFile(dir.Path() / "extra/decoded.txt"), "old decode\r\nnew decode\r\n");
+  EXPECT_EQ(ReadFile(dir.Path() / "extra/decoded.txt"), "old decode\r\n");
   EXPECT_EQ(ReadFile(dir.Path() / "extra/debug.txt"), "");
 }
 
@@ -59,9 +56,23 @@ TEST(ProgramFolder, FailureIsReportedNotFatal) {
   EXPECT_FALSE(folder.Setup(log, dir.Str()));
   EXPECT_NE(folder.Error().find("extra"), std::string::npos);
   EXPECT_NE(folder.Error().find("debug"), std::string::npos);
-  EXPECT_EQ(folder.DecodedFile(), nullptr);
   EXPECT_TRUE(fs::is_directory(dir.Path() / "save"));
   log.Write("lost");  // no file: the entry is lost, nothing breaks
+}
+
+// A folder in which no file can be made, not even by root: one sentence
+// says so, none per file.
+TEST(ProgramFolder, AFolderThatCannotBeWrittenIsSaidOnce) {
+  if (!fs::is_directory("/proc/1")) GTEST_SKIP() << "no /proc/1 here";
+  ManualClock clock;
+  bool enabled = true;
+  DebugLog log(clock, enabled);
+  ProgramFolder folder;
+  EXPECT_FALSE(folder.Setup(log, "/proc/1"));
+  EXPECT_FALSE(folder.Writable());
+  EXPECT_EQ(folder.Error(),
+            "The program folder /proc/1 is not writable: the settings, recordings, decoded "
+            "messages and the debug log will not be saved.\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/Station.h"
 #include "shell/Version.h"
 #include "shell/ui/MainForm.h"
+#include "support/ProgressRecorder.h"
 #include "support/TempDir.h"
 
 namespace merivac {
@@ -43,18 +44,19 @@ TEST_F(StationTest, ActivationClearsPlaceholdersAndStartsTheTimer) {
   station.BandMemo().AppendPlain("design sample line");
   MainControls& c = station.Controls();
   c.SetText(Ctl::BusyPanel, "99%");
+  testing::ProgressRecorder shown(station.BandMemo());
+  station.AttachUi(&shown);
   station.Activate();
-  // The design lines are gone; the start-up progress lines replace them,
+  station.AttachUi(nullptr);
+  // The design lines are gone; the start-up progress lines replaced them,
   // the missing settings file, the missing tables and the failed sound-card
-  // step (no device chosen) in red.
-  ASSERT_EQ(station.BandMemo().LineCount(), 9u);
-  EXPECT_EQ(station.BandMemo().Line(0).text, "Activating application ...");
-  EXPECT_EQ(station.BandMemo().Line(1).text, "Reading settings ...");
-  EXPECT_EQ(station.BandMemo().Line(3).text, "Read CTY.DAT ...");
-  EXPECT_EQ(station.BandMemo().Line(5).text, "Read WAS.DAT ...");
-  EXPECT_EQ(station.BandMemo().Line(7).text, "Sound card initialisation ...");
-  EXPECT_EQ(station.BandMemo().Line(8).text, "... failed");
-  EXPECT_EQ(station.BandMemo().Line(8).fontColor, colors::kRed);
+  // step (no device chosen) in red, and are gone again at the end.
+  EXPECT_EQ(shown.Texts(colors::kRed),
+            (std::vector<std::string>{"Activating application ...", "Reading settings ...",
+                                      "... failed [red]", "Read CTY.DAT ...", "... failed [red]",
+                                      "Read WAS.DAT ...", "... failed [red]",
+                                      "Sound card initialisation ...", "... failed [red]"}));
+  EXPECT_EQ(station.BandMemo().LineCount(), 0u);
   EXPECT_NE(station.GetEngine().StartupErrorText().find("No soundcard input selected."),
             std::string::npos);
   EXPECT_EQ(c.Text(Ctl::BusyPanel), "");
@@ -133,10 +135,9 @@ TEST_F(StationTest, WindowHooksReachTheEngineAndTheNoticePanel) {
   QTest::mouseClick(form.Widget(Ctl::MessageLabel), Qt::LeftButton);
   EXPECT_FALSE(panel->isVisible());
 
-  // Closing the window closes the log files and stops the timer.
+  // Closing the window stops the timer.
   EXPECT_TRUE(form.close());
   EXPECT_FALSE(station.GetEngine().TimerEnabled());
-  EXPECT_EQ(station.Folder().DecodedFile(), nullptr);
 }
 
 }  // namespace
