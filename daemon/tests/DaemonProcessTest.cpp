@@ -1,0 +1,251 @@
+// DaemonProcessTest.cpp - merivacd as its own process: a replay of a
+// multi-cycle recording with every output (decode lines, grabber pictures,
+// UDP datagrams, PSK Reporter spots), and a live station stopped by each
+// close signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/LoopbackReceiver.h"
+#include "support/PskReporterDatagram.h"
+#include "support/TempDir.h"
+
+namespace merivac::daemon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LoopbackReceiver;
+using testing::ReadFile;
+
+const fs::path kDaemon = fs::path(MERIVAC_BINARY_DIR) / "daemon" / "merivacd";
+const fs::path kCli = fs::path(MERIVAC_BINARY_DIR) / "tools" / "merivac-cli" / "merivac-cli";
+const fs::path kLibrary = fs::path(MERIVAC_BINARY_DIR) / "lib" / "libpskreporter.so";
+
+struct Child {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+Child Start(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+            const std::string& tag, const std::vector<std::string>& env = {}) {
+  Child c;
+  c.out = dir / (tag + ".out");
+  c.err = dir / (tag + ".err");
+  std::vector<std::string> argvStrings = {program.string()};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = c.out.string(), err = c.err.string();
+  c.pid = ::fork();
+  if (c.pid == 0) {
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    for (const std::string& kv : env) ::putenv(const_cast<char*>(kv.c_str()));
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return c;
+}
+
+// The exit status, or -1 when the child is still running after timeout.
+int Wait(const Child& c, std::chrono::milliseconds timeout = std::chrono::minutes(5)) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (::waitpid(c.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A program folder with the real tools and the spotting library, and a
+// settings file from lines.
+class DaemonFolder {
+ public:
+  explicit DaemonFolder(const std::vector<std::string>& settings) {
+    fs::create_directories(dir_.Path() / "wsjt");
+    fs::create_symlink(std::string(MERIVAC_WSJT_BIN) + "/jt9", dir_.Path() / "wsjt/jt9_copy");
+    fs::create_symlink(std::string(MERIVAC_WSJT_BIN) + "/jt9code",
+                       dir_.Path() / "wsjt/jt9code_copy");
+    fs::copy_file(kLibrary, dir_.Path() / "libpskreporter.so");
+    std::ofstream set(dir_.Path() / "Merivac.set", std::ios::binary);
+    for (const std::string& line : settings) set << line << "\r\n";
+  }
+  const fs::path& Path() const { return dir_.Path(); }
+  std::string Settings() const { return ReadFile(dir_.Path() / "Merivac.set"); }
+
+ private:
+  testing::TempDir dir_;
+};
+
+class DaemonProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const fs::path& p : {kDaemon, kCli, kLibrary}) {
+      if (!fs::exists(p)) GTEST_SKIP() << p << " is not built";
+    }
+    if (!fs::exists(std::string(MERIVAC_WSJT_BIN) + "/jt9")) GTEST_SKIP() << "no jt9";
+  }
+};
+
+TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
+  LoopbackReceiver udp;
+  LoopbackReceiver psk;
+  ASSERT_TRUE(udp.Ok() && psk.Ok());
+  DaemonFolder folder({"CALL: G4XYZ", "GRID: IO91", "U_EN: Y", "U_IP: 127.0.0.1",
+                       "U_PO: " + std::to_string(udp.Port()), "P_EN: Y", "S_DC: Y", "CYCL: 1",
+                       "DIAL: 474200", "PTT_: 1", "PORT: ttyS0", "A_MC: Y"});
+  const std::string before = folder.Settings();
+  const fs::path rec = folder.Path() / "night.wav";
+  // Three cycles of JT9-1, the same CQ in each, and a call to us.
+  Child synth = Start(kCli,
+                      {"synth", "--mode", "1", "--seconds", "180", "--folder",
+                       folder.Path().string(), "--tx", "1300:-12:CQ K1ABC FN42", "--tx",
+                       "900:-14:G4XYZ K1ABC FN42", rec.string()},
+                      folder.Path(), "synth");
+  ASSERT_EQ(Wait(synth), 0) << ReadFile(synth.err);
+
+  const fs::path pictures = folder.Path() / "www";
+  Child d = Start(kDaemon,
+                  {"--folder", folder.Path().string(), "--replay", rec.string(), "--start",
+                   "261209_1940", "--grabber", pictures.string(), "--grabber-keep", "2"},
+                  folder.Path(), "merivacd", {"MERIVAC_PSKREPORTER=" + psk.HostPort()});
+  ASSERT_EQ(Wait(d), 0) << ReadFile(d.err);
+
+  // Every cycle's decodes on standard output, dated, and the call to us
+  // again as an alert.
+  const std::string out = ReadFile(d.out);
+  int cq = 0, toUs = 0, alerts = 0;
+  for (const std::string& line : Lines(out)) {
+    if (line.find("CQ K1ABC FN42") != std::string::npos) {
+      ++cq;
+      EXPECT_EQ(line.rfind("26-12-09 19:4", 0), 0u) << line;
+      EXPECT_NE(line.find(" 1300 "), std::string::npos) << line;
+    }
+    if (line.find("G4XYZ K1ABC FN42") != std::string::npos) {
+      line.rfind("ALERT ", 0) == 0 ? ++alerts : ++toUs;
+    }
+  }
+  EXPECT_EQ(cq, 3) << out;
+  EXPECT_EQ(toUs, 3) << out;
+  EXPECT_EQ(alerts, 3) << out;
+  EXPECT_NE(ReadFile(folder.Path() / "extra/decoded.txt").find("CQ K1ABC FN42"),
+            std::string::npos);
+  // The start-up report went to standard error, receive only.
+  const std::string err = ReadFile(d.err);
+  EXPECT_NE(err.find("Merivac launched"), std::string::npos) << err;
+  EXPECT_NE(err.find("Receive only"), std::string::npos) << err;
+
+  // One picture per cycle, the newest two kept, latest.png the newest.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(pictures)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"261209_1941.png", "261209_1942.png", "latest.png"}));
+  EXPECT_EQ(ReadFile(pictures / "latest.png"), ReadFile(pictures / "261209_1942.png"));
+  QImage picture(QString::fromStdString((pictures / "latest.png").string()));
+  EXPECT_FALSE(picture.isNull());
+
+  // UDP: open, a decode datagram per decode, close.
+  std::vector<std::string> kinds;
+  for (const auto& datagram : udp.ReceiveAll(200)) {
+    ASSERT_EQ(datagram.bytes.rfind("Merivac|", 0), 0u) << datagram.bytes;
+    const size_t bar = datagram.bytes.find('|', 8);
+    kinds.push_back(datagram.bytes.substr(bar + 1, 1));
+  }
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds.front(), "O");
+  EXPECT_EQ(kinds.back(), "C");
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "M"), 6);
+
+  // PSK Reporter: K1ABC spotted (once: both messages carry his grid, and a
+  // call is reported once per five minutes), at dial + audio frequency,
+  // flushed at the end.
+  testing::ipfix::Collector collector;
+  std::vector<testing::HeardStation> heard;
+  for (const auto& datagram : psk.ReceiveAll(200)) {
+    testing::PskDatagram parsed;
+    std::string error;
+    ASSERT_TRUE(testing::ReadPskDatagram(collector, datagram.bytes, parsed, error)) << error;
+    EXPECT_EQ(parsed.receiverCall, "G4XYZ");
+    heard.insert(heard.end(), parsed.heard.begin(), parsed.heard.end());
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].call, "K1ABC");
+  EXPECT_TRUE(heard[0].frequency == 474200u + 1300u || heard[0].frequency == 474200u + 900u)
+      << heard[0].frequency;
+  EXPECT_EQ(heard[0].mode, "JT9");
+
+  // Nothing was written to the settings file.
+  EXPECT_EQ(folder.Settings(), before);
+}
+
+TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
+  DaemonFolder folder({"CYCL: 1"});
+  std::ofstream(folder.Path() / "text.wav") << "not a recording";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--replay", (folder.Path() / "missing.wav").string(), "--start", "261209_1940"},
+      {"--replay", (folder.Path() / "text.wav").string(), "--start", "261209_1940"},
+      {"--folder", (folder.Path() / "nowhere").string()},
+      {"--input", "No such card"},
+      {"--mode", "7"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::vector<std::string> args = {"--folder", folder.Path().string()};
+    args.insert(args.end(), cases[i].begin(), cases[i].end());
+    Child d = Start(kDaemon, args, folder.Path(), "bad" + std::to_string(i));
+    EXPECT_EQ(Wait(d, std::chrono::seconds(30)), 2) << cases[i][0] << " " << ReadFile(d.err);
+    EXPECT_FALSE(ReadFile(d.err).empty());
+  }
+}
+
+// A live station stops cleanly within a second on each close signal: the
+// UDP close datagram is sent, the status is 0 and the settings stay as they
+// were.
+TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    LoopbackReceiver udp;
+    ASSERT_TRUE(udp.Ok());
+    DaemonFolder folder({"CALL: G4XYZ", "GRID: IO91", "U_EN: Y", "U_IP: 127.0.0.1",
+                         "U_PO: " + std::to_string(udp.Port()), "PTT_: 1", "CYCL: 1"});
+    const std::string before = folder.Settings();
+    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Loopback"},
+                    folder.Path(), "live" + std::to_string(sig));
+    // Started once the opening datagram is out.
+    const auto open = udp.Receive(20000);
+    ASSERT_TRUE(open.has_value()) << ReadFile(d.err);
+    EXPECT_NE(open->bytes.find("|O|"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(d.pid, sig), 0);
+    EXPECT_EQ(Wait(d, std::chrono::seconds(5)), 0) << strsignal(sig) << ReadFile(d.err);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1)) << strsignal(sig);
+    bool closed = false;
+    for (const auto& datagram : udp.ReceiveAll(200)) {
+      closed = closed || datagram.bytes.find("|C|") != std::string::npos;
+    }
+    EXPECT_TRUE(closed) << strsignal(sig);
+    EXPECT_EQ(folder.Settings(), before);
+  }
+}
+
+}  // namespace
+}  // namespace merivac::daemon
