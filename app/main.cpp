@@ -1,8 +1,9 @@
 // main.cpp - Merivac's program: the application, the composition root
 // Station, the main window on Station's models, and the 50 ms main timer.
 //
-// The program works in the current directory (the program folder). Without
-// a display it says so and ends instead of letting the toolkit abort.
+// The program works in the current directory (the program folder), or in
+// the folder its command line names. Without a display it says so and ends
+// instead of letting the toolkit abort.
 // MERIVAC_DEBUG=1 switches "Save debug information" on from the start.
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include "reporting/ui/PskDialog.h"
 #include "shell/CloseSignals.h"
 #include "shell/ModeSaveDialogs.h"
+#include "shell/OutsideFiles.h"
 #include "shell/Station.h"
 #include "shell/Version.h"
 #include "shell/ui/MainForm.h"
@@ -53,9 +55,41 @@ bool DisplayAvailable() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+constexpr const char* kUsage =
+    "usage: merivac [--folder DIR | --user-folder]\n"
+    "  --folder DIR    work in DIR as the program folder (default: the current directory)\n"
+    "  --user-folder   work in ~/.local/share/merivac, made on the first start\n"
+    "                  (the desktop menu starts it so)\n";
+
+// The program folder the command line asks for: empty for the current
+// directory. False with a message on standard error for bad arguments.
+bool ProgramFolderFromArguments(int argc, char** argv, std::string& folder) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--folder" && i + 1 < argc) {
+      folder = argv[++i];
+    } else if (a == "--user-folder") {
+      folder = merivac::UserProgramFolder();
+      if (folder.empty()) {
+        std::fprintf(stderr, "merivac: cannot make ~/.local/share/merivac (is HOME set?)\n");
+        return false;
+      }
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "merivac: unknown argument %s\n%s", a.c_str(), kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string folder;
+  if (!ProgramFolderFromArguments(argc, argv, folder)) return 2;
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
                  "merivac: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -72,10 +106,13 @@ int main(int argc, char** argv) {
   // (QApplication has just taken the user's locale for everything).
   std::setlocale(LC_NUMERIC, "C");
 
-  merivac::Station station;
+  // An installed program fills a fresh program folder by itself.
+  merivac::StationOptions options;
+  options.outsideFiles = merivac::InstalledOutsideFiles(merivac::RunningExecutable());
+  merivac::Station station(options);
   const char* debug = std::getenv("MERIVAC_DEBUG");
   if (debug != nullptr && std::string(debug) == "1") station.GetSettings().saveDebug = true;
-  const bool folderOk = station.Create();
+  const bool folderOk = station.Create(folder);
   if (!folderOk) std::fprintf(stderr, "merivac: %s", station.FolderError().c_str());
 
   merivac::TMainForm form(station.Controls(), station.BandMemo(), station.RxMemo(),

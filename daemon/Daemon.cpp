@@ -118,6 +118,7 @@ int Run::Start() {
   std::string input = o_.input.value_or("");
   StationOptions so;
   so.headless = true;
+  so.outsideFiles = InstalledOutsideFiles(RunningExecutable());
   if (!o_.grabberDir.empty()) so.waterfallRows = GrabberRows();
   if (Replaying()) {
     WavReader reader;

@@ -6,6 +6,10 @@
 #   scripts/setup.sh test   install what is missing, build, prepare the
 #                           program folder and run every test
 #   scripts/setup.sh build  the same without running anything
+#   scripts/setup.sh package
+#                           build and make the Debian package merivac_*.deb
+#                           in the build folder (install it with apt-get
+#                           install ./build/merivac_*.deb)
 #
 # Every step is skipped when its result is already in place, so a second
 # call is quick. MERIVAC_STATION names another program folder (default:
@@ -68,6 +72,9 @@ prepare_station
 
 case "$action" in
   build) ;;
+  package)
+    (cd "$build" && cpack -G DEB)
+    ;;
   run)
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "Merivac needs a graphical display, and none is available (DISPLAY is not set)." >&2
@@ -82,7 +89,7 @@ case "$action" in
     ctest --output-on-failure -j "$(nproc)"
     ;;
   *)
-    echo "usage: scripts/setup.sh run|test|build" >&2
+    echo "usage: scripts/setup.sh run|test|build|package" >&2
     exit 2
     ;;
 esac

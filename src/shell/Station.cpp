@@ -72,7 +72,8 @@ Station::Station(StationOptions options)
       pskLink_(reporting_.Psk()),
       udpLink_(reporting_.Udp()),
       headless_(options.headless),
-      afterSettingsRead_(std::move(options.afterSettingsRead)) {
+      afterSettingsRead_(std::move(options.afterSettingsRead)),
+      outsideFiles_(std::move(options.outsideFiles)) {
   EngineServices services;
   services.input = &recordInput_;
   services.capture = &captureStage_;
@@ -94,6 +95,7 @@ bool Station::Create(const std::string& dir) {
   controls_.SetText(Ctl::MainForm, MainCaption());
   const bool ok = folder_.Setup(log_, dir);
   folderPath_ = folder_.Path();
+  if (folder_.Writable()) outsideFilesReport_ = ProvideOutsideFiles(folderPath_, outsideFiles_);
   reporting_.SetProgramFolder(folderPath_);
   if (!windows_.OpenDecodedFile(folderPath_) && folder_.Writable()) {
     folder_.Fail("Cannot open " + folder_.DecodedPath() + " for appending.");
@@ -346,7 +348,9 @@ void Station::Activate() {
   engine_->SetTimerEnabled(false);
   const double t0 = clock_->Now();
   ClearPlaceholders();
-  std::string report = "**********  Merivac launched  **********\r\nActivating application ...\r\n";
+  std::string report = "**********  Merivac launched  **********\r\n";
+  for (const std::string& line : outsideFilesReport_) report += line + "\r\n";
+  report += "Activating application ...\r\n";
   ShowProgress("Activating application ...");
   StartupSettings(report);
   if (afterSettingsRead_) afterSettingsRead_(settings_);

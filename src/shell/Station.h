@@ -36,6 +36,7 @@
 #include "reporting/Reporting.h"
 #include "shell/EngineAdapters.h"
 #include "shell/MainHooks.h"
+#include "shell/OutsideFiles.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsFile.h"
 #include "spectrum/SpectrumView.h"
@@ -89,6 +90,9 @@ struct StationOptions {
   // Runs right after the settings file was read at start-up: overrides of
   // settings for this run only.
   std::function<void(Settings&)> afterSettingsRead;
+  // Where a program folder's missing outside files are copied from at
+  // window creation; none by default (the set-up script provides them).
+  OutsideFileSources outsideFiles;
 };
 
 class Station {
@@ -239,6 +243,8 @@ class Station {
   UdpHeartbeatLink udpLink_;
   bool headless_ = false;
   std::function<void(Settings&)> afterSettingsRead_;
+  OutsideFileSources outsideFiles_;
+  std::vector<std::string> outsideFilesReport_;  // what window creation copied
   std::string startupReport_;
   bool activated_ = false;
   bool closeQueryDone_ = false;
