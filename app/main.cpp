@@ -18,32 +18,19 @@
 #include <memory>
 #include <string>
 
-#include "audio/MixerSetup.h"
-#include "audio/SoundcardDialogRules.h"
-#include "audio/ui/FemDialog.h"
-#include "audio/ui/SoundcardDialog.h"
 #include "logbook/ui/LogDialog.h"
-#include "qso/StationDialogRules.h"
-#include "qso/ui/StationDialog.h"
 #include "radio/PttSafety.h"
-#include "radio/RadioDialogModel.h"
-#include "radio/SerialPorts.h"
-#include "radio/ui/RadioDialog.h"
-#include "reporting/ui/PskDialog.h"
 #include "shell/CloseSignals.h"
-#include "shell/ModeSaveDialogs.h"
 #include "shell/OutsideFiles.h"
 #include "shell/Station.h"
 #include "shell/Version.h"
 #include "shell/ui/MainForm.h"
-#include "shell/ui/ModeDialog.h"
 #include "shell/ui/QtEditFocus.h"
 #include "shell/ui/QtUiServices.h"
-#include "shell/ui/SaveDialog.h"
+#include "shell/ui/SettingsMenu.h"
 #include "shell/ui/SpectrumMenu.h"
 #include "shell/ui/WindowPlacement.h"
 #include "spectrum/ui/SpectrumForm.h"
-#include "stationdata/ui/AlertDialog.h"
 
 namespace {
 
@@ -124,62 +111,9 @@ int main(int argc, char** argv) {
   merivac::PttSafetyGuard pttGuard(&station.Radio());
 
   // The settings dialogs of the menu, each followed by what its change needs.
+  merivac::SettingsMenu settingsMenu(station, form, &ui);
   const std::string prefix = std::string("Merivac  v") + merivac::kVersionText;
   merivac::Settings& s = station.GetSettings();
-  merivac::MainControls& controls = station.Controls();
-  auto corner = [&form] { return form.pos() + QPoint(30, 30); };
-  merivac::TStationForm stationForm(s, QString::fromStdString(prefix), &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsStation, [&] {
-    stationForm.ShowModal(form.pos());
-    merivac::StationDialogFollowUp(s, controls);
-    if (s.outputDevice < 0) merivac::SetTransmitControlsEnabled(controls, false);
-    station.GetReporting().ChooseReportedStation();
-  });
-  merivac::TPortList ports;
-  merivac::ListSerialPorts(ports);
-  merivac::RadioDialogModel radioModel;
-  radioModel.Create(s, ports);
-  merivac::TRadioForm radioForm(
-      radioModel, s, station.Radio(), station.Log(),
-      [&station] { station.GetEngine().Tx().watchdogExpiry = 0; }, QString::fromStdString(prefix),
-      &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsRadio, [&] {
-    radioForm.ShowModal(&form);
-    merivac::RadioMenuFollowUp(s, controls, [&station](uint16_t seconds) {
-      station.GetEngine().ShowWatchdog(seconds);
-    });
-  });
-  merivac::TSoundcardForm soundcardForm(station.Audio(), prefix, &ui, &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsAudio, [&] {
-    soundcardForm.move(corner());
-    soundcardForm.exec();
-    station.AudioMenuFollowUp();
-  });
-  merivac::TFemForm femForm(s, &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsFem, [&] {
-    const QPoint at = corner();
-    femForm.Run(prefix, at.x(), at.y());
-    merivac::ApplyFrontEndMixer(s, station.Capture(), controls);
-  });
-  merivac::TModeForm modeForm(s, QString::fromStdString(prefix), &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsMode, [&] {
-    const uint32_t modeBefore = s.mode;
-    modeForm.ShowModal(form.pos());
-    merivac::ModeMenuFollowUp(modeBefore, station);
-  });
-  merivac::TSaveForm saveForm(s, QString::fromStdString(prefix), &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsSave, [&] {
-    saveForm.ShowModal(form.pos());
-    merivac::SaveMenuFollowUp();
-  });
-  merivac::TPskForm pskForm(s, QString::fromStdString(prefix), &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsRep, [&] {
-    pskForm.ShowModal(form.pos());
-    station.GetReporting().DialogClosed();
-  });
-  merivac::TAlertForm alertForm(s, station.Data(), QString::fromStdString(prefix), &form);
-  station.Hooks().OnMenu(merivac::MenuItem::SettingsAlert,
-                         [&] { alertForm.ShowModal(form.pos()); });
   // The Logbook dialog of start-up, beside the window at its saved place
   // (the settings have been read by then).
   merivac::TLogForm logForm(s, QString::fromStdString(prefix), &form);

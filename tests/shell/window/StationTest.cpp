@@ -101,8 +101,10 @@ TEST_F(StationTest, MustReadShowsAnInformationDialog) {
   station.AttachUi(&ui);
   EXPECT_TRUE(station.Hooks().FireMenu(MenuItem::MustRead));
   EXPECT_EQ(ui.shownKind, NoticeKind::Information);
-  EXPECT_NE(ui.shown.find("Acknowledgements"), std::string::npos);
-  EXPECT_NE(ui.shown.find("Disclaimer"), std::string::npos);
+  for (const char* part : {"Acknowledgements", "jt9", "jt9code", "WSJT-X", "Qt", "PortAudio",
+                           "libcurl", "CTY.DAT", "PSK Reporter", "Terms of use", "Disclaimer"}) {
+    EXPECT_NE(ui.shown.find(part), std::string::npos) << part;
+  }
   station.AttachUi(nullptr);
 }
 
