@@ -90,9 +90,12 @@ constexpr size_t kMaxBandSignals = 100;
 
 class BandSimulator final : public AudioInputEndpoint {
  public:
-  // utcOffsetHours: the TIME setting (UTC = local - TIME / 24).
+  // utcOffsetHours: the TIME setting (UTC = local - TIME / 24), kept by
+  // reference, so a temporary is refused.
   BandSimulator(const Clock& clock, std::string scenarioPath, const double& utcOffsetHours,
                 SymbolEncoder encoder = {});
+  BandSimulator(const Clock& clock, std::string scenarioPath, const double&& utcOffsetHours,
+                SymbolEncoder encoder = {}) = delete;
   ~BandSimulator() override;
   std::string Name() const override { return "Band simulator"; }
   // Reads and checks the scenario file.

@@ -18,8 +18,9 @@ namespace merivac {
 class WavRecorder final : public AudioOutputEndpoint {
  public:
   // utcOffsetHours: the TIME setting (UTC = local - TIME / 24), read when a
-  // file is named.
+  // file is named. It is kept by reference, so a temporary is refused.
   WavRecorder(const Clock& clock, std::string folder, const double& utcOffsetHours);
+  WavRecorder(const Clock& clock, std::string folder, const double&& utcOffsetHours) = delete;
   std::string Name() const override { return "WAV recorder"; }
   bool Open(std::string& error) override;
   OutputChannel* Start(std::string& error) override;

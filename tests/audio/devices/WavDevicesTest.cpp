@@ -173,7 +173,8 @@ TEST(WavRecorderTest, WritesWhatWasPushedAtTheOutputLevel) {
 TEST(WavRecorderTest, DiscardAndFullQueue) {
   testing::TempDir dir;
   ManualClock clock;
-  WavRecorder recorder(clock, (dir.Path() / "extra").string(), 0.0);
+  const double utcOffset = 0.0;  // the recorder keeps a reference to it
+  WavRecorder recorder(clock, (dir.Path() / "extra").string(), utcOffset);
   std::string error;
   ASSERT_TRUE(recorder.Open(error));
   OutputChannel* out = recorder.Start(error);
@@ -195,7 +196,8 @@ TEST(WavRecorderTest, FolderThatCannotBeMadeFailsToOpen) {
   testing::TempDir dir;
   std::ofstream(dir.Path() / "file") << "x";
   ManualClock clock;
-  WavRecorder recorder(clock, (dir.Path() / "file" / "extra").string(), 0.0);
+  const double utcOffset = 0.0;
+  WavRecorder recorder(clock, (dir.Path() / "file" / "extra").string(), utcOffset);
   std::string error;
   EXPECT_FALSE(recorder.Open(error));
   EXPECT_EQ(error, "WAV recorder: folder " + (dir.Path() / "file" / "extra").string() + " cannot be created");

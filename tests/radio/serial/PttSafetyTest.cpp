@@ -197,10 +197,20 @@ ChildRun RunChild(const std::string& mode, int signal, const std::string& ptyNam
   const int writeEnd = fcntl(fds[1], F_DUPFD_CLOEXEC, 100);
   close(fds[1]);
 
+  // The child leaves its objects undestroyed on purpose, as a program that
+  // exits from deep inside would: in a sanitizer build, LeakSanitizer must
+  // not count them (a later option overrides an earlier one).
+  std::string asanOptions = "ASAN_OPTIONS=";
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (!std::string(*e).starts_with(kChildModeVar)) env.emplace_back(*e);
+    const std::string entry = *e;
+    if (entry.starts_with("ASAN_OPTIONS=")) {
+      asanOptions = entry + ":";
+    } else if (!entry.starts_with(kChildModeVar)) {
+      env.push_back(entry);
+    }
   }
+  env.push_back(asanOptions + "detect_leaks=0");
   env.push_back(std::string(kChildModeVar) + "=" + mode);
   env.push_back(std::string(kChildPtyVar) + "=" + ptyName);
   std::vector<char*> envp;

@@ -219,6 +219,9 @@ TEST_F(StartupSequenceTest, SerialStepLinesWithoutAndWithAFailingPort) {
   EXPECT_EQ(*(at + 1), "... failed [red]");
   EXPECT_TRUE(station->GetSettings().port.empty());
   EXPECT_EQ(station->GetSettings().pttMethod, 0);
+  // The station releases its port when it ends: before the driver goes.
+  station->AttachUi(nullptr);
+  station.reset();
 }
 
 // The window is activated again after every dialog; the sequence runs once.

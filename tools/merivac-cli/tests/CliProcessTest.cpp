@@ -62,11 +62,21 @@ Child Start(const std::vector<std::string>& args, const fs::path& dir, const std
   return c;
 }
 
-int Wait(const Child& c) {
+// The child's exit code (128 + the signal that ended it); peakKb (when
+// given) receives its peak resident memory in KB.
+int Wait(const Child& c, long* peakKb = nullptr) {
   int status = 0;
-  ::waitpid(c.pid, &status, 0);
+  rusage usage{};
+  ::wait4(c.pid, &status, 0, &usage);
+  if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 bool Alive(int pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -152,7 +162,9 @@ TEST_F(CliProcessTest, SignalEndsTheDecoderAndRemovesTheRecording) {
 }
 
 // A 2 GB recording (sparse, so the test costs no disk): decode reads only
-// the one cycle it needs, so it works under a memory limit of 1 GB.
+// the one cycle it needs, so it works under a memory limit of 1 GB. Under
+// AddressSanitizer the address space cannot be capped (its shadow memory
+// alone reserves terabytes); there the peak resident memory tells instead.
 TEST_F(CliProcessTest, EnormousRecordingNeedsNoEnormousMemory) {
   const std::string path = (folder.Path() / "big.wav").string();
   {
@@ -173,9 +185,12 @@ TEST_F(CliProcessTest, EnormousRecordingNeedsNoEnormousMemory) {
     put32(0x80000000u);
   }
   fs::resize_file(path, 44 + 0x80000000ull);
+  const rlim_t limit = 1024ull * 1024 * 1024;
   const Child c = Start({"decode", "--mode", "1", "--folder", folder.Str(), path}, folder.Path(),
-                        "big", {}, 1024ull * 1024 * 1024);
-  EXPECT_EQ(Wait(c), 0) << ReadFile(c.err);
+                        "big", {}, kAddressSanitizer ? 0 : limit);
+  long peakKb = 0;
+  EXPECT_EQ(Wait(c, &peakKb), 0) << ReadFile(c.err);
+  EXPECT_LT(static_cast<rlim_t>(peakKb) * 1024, limit);
 }
 
 }  // namespace
