@@ -4,7 +4,12 @@
 #   scripts/setup.sh run    install what is missing, build, prepare the
 #                           program folder and start Merivac in it
 #   scripts/setup.sh test   install what is missing, build, prepare the
-#                           program folder and run every test
+#                           program folder and run every test; then the
+#                           same tests again in a second build under
+#                           AddressSanitizer and UndefinedBehaviorSanitizer
+#                           (build-asan/), and a few seconds of every fuzz
+#                           target built with clang (build-fuzz/, see
+#                           scripts/fuzz.sh)
 #   scripts/setup.sh build  the same without running anything
 #   scripts/setup.sh package
 #                           build and make the Debian package merivac_*.deb
@@ -14,6 +19,7 @@
 # Every step is skipped when its result is already in place, so a second
 # call is quick. MERIVAC_STATION names another program folder (default:
 # station/ in the checkout). With CI set, warnings are errors.
+# MERIVAC_CHECKED=0 leaves the sanitizer and fuzzing parts out of test.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +28,8 @@ build="${MERIVAC_BUILD:-$repo/build}"
 station="${MERIVAC_STATION:-$repo/station}"
 
 packages=(build-essential cmake ninja-build pkg-config git qt6-base-dev fonts-liberation
-  libgtest-dev libgmock-dev libbenchmark-dev wsjtx portaudio19-dev libcurl4-openssl-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev wsjtx portaudio19-dev libcurl4-openssl-dev
+  clang libclang-rt-14-dev)
 
 install_packages() {
   local missing=()
@@ -66,6 +73,38 @@ prepare_station() {
   fi
 }
 
+# The whole suite once more, built with gcc under AddressSanitizer and
+# UndefinedBehaviorSanitizer in its own folder. Any finding ends the test
+# program that made it. The leaks that libraries outside the project keep
+# for the life of a process are listed, with the reason, in lsan.supp.
+run_sanitizer_tests() {
+  local asan="${MERIVAC_ASAN_BUILD:-$repo/build-asan}"
+  if [ ! -f "$asan/build.ninja" ]; then
+    cmake -S "$repo" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERIVAC_WERROR=ON \
+      -DMERIVAC_SANITIZE=ON
+  fi
+  cmake --build "$asan" -j "$(nproc)" || return 1
+  (
+    cd "$asan"
+    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0"
+    ctest --output-on-failure -j "$(nproc)" ${MERIVAC_ASAN_EXCLUDE:+-E "$MERIVAC_ASAN_EXCLUDE"}
+  )
+}
+
+# Every fuzz target on its seeds and kept regression inputs, then a few
+# seconds of fuzzing each (scripts/fuzz.sh runs them for longer).
+run_fuzz_tests() {
+  local fuzz="${MERIVAC_FUZZ_BUILD:-$repo/build-fuzz}"
+  if [ ! -f "$fuzz/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$repo" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMERIVAC_FUZZ=ON
+  fi
+  cmake --build "$fuzz" -j "$(nproc)" --target fuzz || return 1
+  (cd "$fuzz" && ctest --output-on-failure -j "$(nproc)" -L fuzz)
+}
+
 install_packages
 build_program
 prepare_station
@@ -85,8 +124,16 @@ case "$action" in
     exec "$build/app/merivac"
     ;;
   test)
-    cd "$build"
-    ctest --output-on-failure -j "$(nproc)"
+    failed=()
+    (cd "$build" && ctest --output-on-failure -j "$(nproc)") || failed+=("tests")
+    if [ "${MERIVAC_CHECKED:-1}" != 0 ]; then
+      run_sanitizer_tests || failed+=("tests under the sanitizers")
+      run_fuzz_tests || failed+=("fuzz targets")
+    fi
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "setup.sh test: failed: ${failed[*]}" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: scripts/setup.sh run|test|build|package" >&2
