@@ -436,6 +436,12 @@ bool Station::SaveSettingsOnClose(int windowLeft, int windowTop, bool showFailur
   settings_.shortQso = controls_.Checked(Ctl::ShortQSOBox);
   settings_.txFirst = controls_.Checked(Ctl::TxFirstBox);
   settings_.holdTxFreq = controls_.Checked(Ctl::HoldTxBox);
+  // A folder that cannot be written was said at start-up; no second word.
+  if (!folder_.Writable()) {
+    log_.Write("Settings not saved: the program folder is not writable");
+    reporting_.CloseQuery();
+    return false;
+  }
   const bool saved = SaveSettings(settings_, SettingsPath());
   if (!saved) {
     log_.Write("Failed to save the settings to " + SettingsPath());

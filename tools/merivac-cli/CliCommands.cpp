@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  merivac-cli encode [--folder DIR] \"MESSAGE\"\n"
     "  merivac-cli synth --mode N --tx FREQ:SNR:MESSAGE [--tx ...] [--seconds S] [--seed K]\n"
     "                    [--mixer-lo HZ] [--folder DIR] OUT.wav\n"
+    "  merivac-cli waterfall --mode N [--mixer-lo HZ] [--fslo HZ --fshi HZ] [--gain G]\n"
+    "                        [--offs O] [--utc YYMMDD_HHNN] IN.wav OUT.png\n"
     "  merivac-cli lookup [--folder DIR] CALL...\n"
     "  merivac-cli logbook FILE --band BAND --mode MODE [--calls]\n"
     "  merivac-cli was-from-uls [--active HD.dat] EN.dat OUT\n";
