@@ -17,6 +17,7 @@
 #include "audio/WavFile.h"
 #include "codec/DecodeSinks.h"
 #include "common/DateTime.h"
+#include "common/MainControls.h"
 #include "common/Mode.h"
 #include "qso/DecodeWindows.h"
 #include "shell/CloseSignals.h"
@@ -90,6 +91,7 @@ class Run {
  private:
   void Decoded(const std::string& line, const std::string& flags);
   void AfterTick();
+  void PassOnNotice();
   void CycleEnded(double cycleIndex);
   double CycleIndex() const;
   bool Replaying() const { return !o_.replayFile.empty(); }
@@ -106,6 +108,7 @@ class Run {
   int64_t replaySamples_ = 0;
   double lastCycle_ = 0;
   double firstWholeCycle_ = 0;
+  bool ticked_ = false;
 };
 
 int Run::Start() {
@@ -219,7 +222,24 @@ void Run::CycleEnded(double cycleIndex) {
   }
 }
 
+// The window's notice panel has no one to read it here: a notice goes to
+// standard error (the first tick's start-up warning was printed at start).
+void Run::PassOnNotice() {
+  MainControls& c = station_->Controls();
+  if (!c.Visible(Ctl::MessagePanel)) return;
+  if (ticked_) {
+    std::string text = c.Text(Ctl::MessageLabel);
+    const size_t footer = text.rfind("\r\n\r\nCLICK ANYWHERE");
+    if (footer != std::string::npos) text.erase(footer);
+    err_ << "merivacd: " << PlainLines(text) << "\n";
+    err_.flush();
+  }
+  c.SetVisible(Ctl::MessagePanel, false);
+}
+
 void Run::AfterTick() {
+  PassOnNotice();
+  ticked_ = true;
   if (alertAcknowledged.exchange(false)) station_->GetEngine().TimeLabelClick();
   const double cycle = CycleIndex();
   if (cycle != lastCycle_) {

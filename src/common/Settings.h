@@ -74,6 +74,8 @@ struct Settings {
   bool updateCty = false;        // UCTY
   bool updateWas = false;        // UWAS
   std::string wasSourceUrl;      // WURL where WAS.DAT is downloaded from, empty = not set
+  int32_t saveMaxMb = 0;         // SVMB save/ kept below this many MB, 0 = no limit
+  int32_t saveMaxDays = 0;       // SVDY recordings kept this many days, 0 = no limit
 };
 
 }  // namespace merivac

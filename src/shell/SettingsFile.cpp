@@ -93,6 +93,8 @@ void VisitKeys(S& s, V& v) {
   v.Bool("UWAS", s.updateWas);
   // Added after the keys above; older readers ignore it.
   v.Text("WURL", s.wasSourceUrl, When::NotEmpty);
+  v.Int("SVMB", s.saveMaxMb, 0, When::Positive);
+  v.Int("SVDY", s.saveMaxDays, 0, When::Positive);
 }
 
 // The real number in its shortest form up to 15 significant digits, with

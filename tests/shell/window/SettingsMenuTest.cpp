@@ -136,9 +136,14 @@ TEST_F(SettingsMenuTest, RadioSaveAlertAndMixerEntriesAndTheirFollowUps) {
   EXPECT_EQ(s.watchdogMinutes, 12);
   EXPECT_TRUE(c.Enabled(Ctl::WDPanel));
 
-  Use(MenuItem::SettingsSave, "  :  Save",
-      [](QWidget& d) { Child<QAbstractButton>(d, "WavBox")->click(); });
+  Use(MenuItem::SettingsSave, "  :  Save", [](QWidget& d) {
+    Child<QAbstractButton>(d, "WavBox")->click();
+    Type(Child<QLineEdit>(d, "MaxMbEdit"), "500");
+    Type(Child<QLineEdit>(d, "MaxDaysEdit"), "x7");  // letters do not go in
+  });
   EXPECT_TRUE(s.saveWav);
+  EXPECT_EQ(s.saveMaxMb, 500);
+  EXPECT_EQ(s.saveMaxDays, 7);
 
   Use(MenuItem::SettingsAlert, "  :  Alert",
       [](QWidget& d) { Child<QAbstractButton>(d, "NewCallBox")->click(); });
