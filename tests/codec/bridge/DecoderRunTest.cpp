@@ -266,6 +266,29 @@ TEST_F(DecodeCycleTest, SlowModeCorrectionAndRoutingInJt910) {
   EXPECT_EQ(windows.RxMemo().LineCount(), 1u);  // 201 Hz is not exactly the RX frequency
 }
 
+// The decode datagram's time: the cycle's start on the local clock, the
+// decoding time (in the cycle's last minute) less (mode - 1) minutes.
+TEST_F(DecodeCycleTest, DatagramTimeIsTheCyclesStart) {
+  struct Case {
+    uint32_t mode;
+    int hour, minute, second;
+    const char* hhnn;
+  };
+  const Case cases[] = {{1, 12, 37, 51, "1237"}, {2, 12, 37, 51, "1236"},
+                        {5, 0, 4, 52, "0000"},   {10, 12, 39, 50, "1230"},
+                        {10, 23, 59, 50, "2350"}};
+  for (const Case& c : cases) {
+    settings.mode = c.mode;
+    clock.Set(EncodeDateTime(2026, 12, 9, c.hour, c.minute, c.second));
+    limits = {200, 415};
+    sinks.udp.clear();
+    runner.outputs = {Line("2400", "CQ K1ABC FN42")};
+    bridge.DecodeCycle();
+    ASSERT_EQ(sinks.udp.size(), 1u) << c.hhnn;
+    EXPECT_EQ(sinks.udp[0].substr(0, 5), std::string(c.hhnn) + "|") << sinks.udp[0];
+  }
+}
+
 // The real decoder on an ideal JT9-1 signal.
 TEST(RunDecoderReal, DecodesASynthesisedRecording) {
   ProgramFolder folder;
