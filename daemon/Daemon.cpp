@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -95,6 +96,12 @@ class Run {
   void CycleEnded(double cycleIndex);
   double CycleIndex() const;
   bool Replaying() const { return !o_.replayFile.empty(); }
+  // On a simulated clock: a replay or a simulation.
+  bool Simulated() const { return Replaying() || o_.simulateCycles > 0; }
+  // The cycles of a simulated run.
+  long SimulatedCycles(uint32_t mode) const {
+    return Replaying() ? ReplayCycles(replaySamples_, mode) : o_.simulateCycles;
+  }
 
   const DaemonOptions& o_;
   std::ostream& out_;
@@ -104,6 +111,8 @@ class Run {
   std::unique_ptr<Station> station_;
   std::unique_ptr<GrabberPictures> grabber_;
   int closeSignalFd_ = InstallCloseSignals();
+  std::string replayFile_;  // absolute
+  std::string grabberDir_;  // absolute
   int32_t inputIndex_ = -1;
   int64_t replaySamples_ = 0;
   double lastCycle_ = 0;
@@ -112,36 +121,47 @@ class Run {
 };
 
 int Run::Start() {
-  const std::string folder = o_.folder.empty() ? fs::current_path().string() : o_.folder;
   std::error_code ec;
+  const std::string folder = fs::absolute(o_.folder.empty() ? "." : o_.folder, ec).string();
   if (!fs::is_directory(folder, ec)) {
     err_ << "merivacd: the program folder " << folder << " does not exist\n";
+    return kExitUsage;
+  }
+  // The program works in its program folder: the simulated devices' files
+  // and everything else relative lie there. Paths of the command line are
+  // taken from where it was given.
+  replayFile_ = o_.replayFile.empty() ? std::string() : fs::absolute(o_.replayFile, ec).string();
+  grabberDir_ = o_.grabberDir.empty() ? std::string() : fs::absolute(o_.grabberDir, ec).string();
+  if (::chdir(folder.c_str()) != 0) {
+    err_ << "merivacd: cannot work in " << folder << "\n";
     return kExitUsage;
   }
   std::string input = o_.input.value_or("");
   StationOptions so;
   so.headless = true;
   so.outsideFiles = InstalledOutsideFiles(RunningExecutable());
-  if (!o_.grabberDir.empty()) so.waterfallRows = GrabberRows();
+  if (!grabberDir_.empty()) so.waterfallRows = GrabberRows();
   if (Replaying()) {
     WavReader reader;
     std::string error;
-    if (!reader.Open(o_.replayFile, error)) {
+    if (!reader.Open(replayFile_, error)) {
       err_ << "merivacd: " << error << "\n";
       return kExitUsage;
     }
     replaySamples_ = reader.SampleCount();
-    so.clock = &replayClock_;
     so.audio.soundCards = false;  // the recording is the only input
-    so.audio.wavInputPath = fs::absolute(o_.replayFile).string();
+    so.audio.wavInputPath = replayFile_;
     input = "WAV file";
+  }
+  if (Simulated()) {
+    so.clock = &replayClock_;
     replayClock_.Set(o_.replayStart - kReplayTickOffset / kSecondsPerDay);
   }
   so.afterSettingsRead = [this](Settings& s) {
     if (o_.mode) s.mode = *o_.mode;
     if (inputIndex_ >= 0) s.inputDevice = inputIndex_;
-    // The replayed recording is dated in UTC.
-    if (Replaying()) s.utcOffsetHours = 0;
+    // The simulated clock runs in UTC.
+    if (Simulated()) s.utcOffsetHours = 0;
     // The port serves only the alert line.
     if (s.alertLine == 0) s.port.clear();
   };
@@ -166,7 +186,7 @@ int Run::Start() {
   }
   err_.flush();
   const uint32_t mode = st.GetSettings().mode;
-  if (Replaying()) {
+  if (Simulated()) {
     const double cycleDays = mode / kMinutesPerDay;
     const double k = o_.replayStart / cycleDays;
     if (std::fabs(k - std::round(k)) > 1e-6) {
@@ -174,14 +194,16 @@ int Run::Start() {
            << " is not the start of a " << ModeName(mode) << " cycle\n";
       return kExitUsage;
     }
+  }
+  if (Replaying()) {
     if (ReplayCycles(replaySamples_, mode) < 1) {
       err_ << "merivacd: " << o_.replayFile << " is shorter than one transmission of "
            << ModeName(mode) << "\n";
       return kExitUsage;
     }
   }
-  if (!o_.grabberDir.empty()) {
-    grabber_ = std::make_unique<GrabberPictures>(o_.grabberDir, o_.grabberKeep);
+  if (!grabberDir_.empty()) {
+    grabber_ = std::make_unique<GrabberPictures>(grabberDir_, o_.grabberKeep);
     SpectrumView& view = st.Spectrum();
     view.SetFrequencyMarkers(false);
     view.FormCreate(SpectrumWindowFont());
@@ -250,9 +272,9 @@ void Run::AfterTick() {
 
 int Run::Loop() {
   Station& st = *station_;
-  if (Replaying()) {
+  if (Simulated()) {
     const uint32_t mode = st.GetSettings().mode;
-    const double end = o_.replayStart + ReplayCycles(replaySamples_, mode) * mode / kMinutesPerDay;
+    const double end = o_.replayStart + SimulatedCycles(mode) * mode / kMinutesPerDay;
     const double first = o_.replayStart - kReplayTickOffset / kSecondsPerDay;
     for (long n = 1; CloseSignalCount() == 0; ++n) {
       const double now = first + n * kTickSeconds / kSecondsPerDay;

@@ -227,7 +227,10 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     DaemonFolder folder({"CALL: G4XYZ", "GRID: IO91", "U_EN: Y", "U_IP: 127.0.0.1",
                          "U_PO: " + std::to_string(udp.Port()), "PTT_: 1", "CYCL: 1"});
     const std::string before = folder.Settings();
-    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Loopback"},
+    // The scenario is found in the program folder, wherever merivacd was
+    // started from.
+    std::ofstream(folder.Path() / "band-simulator.txt") << "noise 1000\n";
+    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Band simulator"},
                     folder.Path(), "live" + std::to_string(sig));
     // Started once the opening datagram is out.
     const auto open = udp.Receive(20000);
@@ -244,6 +247,8 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     }
     EXPECT_TRUE(closed) << strsignal(sig);
     EXPECT_EQ(folder.Settings(), before);
+    EXPECT_NE(ReadFile(d.err).find("Soundcard input = Band simulator"), std::string::npos)
+        << ReadFile(d.err);
   }
 }
 
