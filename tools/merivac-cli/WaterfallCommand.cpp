@@ -188,7 +188,7 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
     start = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
-    start = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
+    start = std::floor(SystemUtcNow() / cycleDays) * cycleDays;
   }
   Settings settings;
   settings.mode = o.mode;
