@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -452,6 +453,44 @@ TEST(SendingStops, AudioDialogDuringATransmissionKeepsTuneLocked) {
   a.ChooseDevices(s.Audio().FindInput("Band simulator"), s.GetSettings().outputDevice);
   EXPECT_FALSE(s.GetEngine().Flags().transmitting);
   EXPECT_FALSE(LineAsserted(a.rig.Serial().dtrEdges));
+}
+
+// An encoder that crashes, prints nothing or prints no full symbol list
+// gives no symbols: nothing is keyed (no carrier of tone 0 for a whole
+// transmission), and the operator reads in the window why the cycle was
+// received instead.
+TEST(SendingStops, FailingEncoderKeysNothingAndTellsTheOperator) {
+  if (!HaveWsjtTools()) GTEST_SKIP() << "jt9 or jt9code is not installed";
+  const char* scripts[] = {
+      "kill -SEGV $$",
+      "exit 0",
+      "echo 'Message: CQ DL1ABC JO62'; echo 'no list'",
+      "echo 'Channel symbols:'; echo '0 1 2 3 4 5 6 7 8'",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    ArmedStation a;
+    if (HasFatalFailure()) return;
+    // wsjt/jt9code_copy is a link to the installed jt9code: remove the link
+    // itself, then write the script in its place.
+    const std::filesystem::path encoder = a.rig.Dir().Path() / "wsjt" / "jt9code_copy";
+    std::filesystem::remove(encoder);
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(encoder)));
+    std::ofstream(encoder) << "#!/bin/sh\n" << script << "\n";
+    std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+    WindowStation w(a.rig, a.time);
+    Station& s = a.rig.S();
+    w.Click(Ctl::EnableTxButton);
+    ASSERT_TRUE(s.GetEngine().Flags().txEnabled);
+    w.Run(75.0);  // through the start of the 10:01 transmit cycle
+    EXPECT_TRUE(a.rig.Serial().dtrEdges.empty()) << "PTT was keyed";
+    EXPECT_FALSE(s.GetEngine().Flags().transmitting);
+    EXPECT_TRUE(w.Form().Widget(Ctl::MessagePanel)->isVisible());
+    const auto* label = qobject_cast<QLabel*>(w.Form().Widget(Ctl::MessageLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains("\"CQ DL1ABC JO62\" could not be encoded"))
+        << label->text().toStdString();
+  }
 }
 
 // A transmission has just ended and PTT waits for the TX delay when the mode
