@@ -403,13 +403,13 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   const FrequencyLimits limits = ComputeFreqLimits(o.mode, false, o.discardRxLimits);
   const RxFreqLimits rx{o.rxLow ? static_cast<uint16_t>(*o.rxLow) : limits.rxLow,
                         o.rxHigh ? static_cast<uint16_t>(*o.rxHigh) : limits.rxHigh};
-  // The cycle start: the given one, or the current cycle of the PC clock.
+  // The cycle start: the given one, or the current UTC cycle of the PC clock.
   double cycleStart = 0;
   if (!o.utc.empty()) {
     cycleStart = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
-    cycleStart = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
+    cycleStart = std::floor(SystemUtcNow() / cycleDays) * cycleDays;
   }
   // Decoding runs 31 s into the cycle's last minute: the deadline (the
   // nearest minute boundary) is then the cycle's end, 29 s of real time

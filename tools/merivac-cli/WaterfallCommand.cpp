@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -188,7 +189,7 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
     start = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
-    start = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
+    start = std::floor(SystemUtcNow() / cycleDays) * cycleDays;
   }
   Settings settings;
   settings.mode = o.mode;
@@ -233,7 +234,10 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
     return kExitUsage;
   }
   const QImage picture = ComposeSpectrumPicture(view);
-  if (!picture.save(QString::fromStdString(o.out), "PNG")) {
+  // Written beside OUT and renamed over it only when complete: a failed
+  // write leaves an earlier OUT as it was and no partial picture.
+  QSaveFile file(QString::fromStdString(o.out));
+  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
     err << "merivac-cli waterfall: cannot write " << o.out << "\n";
     return kExitFailed;
   }

@@ -2,6 +2,8 @@
 // capture chain and the real jt9, and the command-line errors.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,8 @@
 #include "CliCommands.h"
 #include "codec/CycleWav.h"
 #include "codec/bridge/Jt9Fixture.h"
+#include "common/DateTime.h"
+#include "support/ScopedTimeZone.h"
 
 namespace merivac::cli {
 namespace {
@@ -202,6 +206,39 @@ TEST_F(CliTest, SilenceDecodesToNothingWithExitZero) {
   const CliRun r = Cli({"decode", "--folder", folder.Str(), "--mode", "1", Wav("quiet.wav")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(r.out.empty());
+}
+
+// Without --utc, decode and waterfall take the cycle running now on the UTC
+// clock, also where local time is far from UTC.
+TEST_F(CliTest, WithoutUtcTheCurrentUtcCycle) {
+  const CliRun synth = Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--seconds", "65",
+                            "--tx", "1100:-10:CQ K1ABC FN42", Wav("in.wav")});
+  ASSERT_EQ(synth.code, 0) << synth.err;
+  testing::ScopedTimeZone zone("XST-5:30");
+  const auto utcCycle = [] {
+    return std::floor(SystemUtcNow() * kMinutesPerDay) / kMinutesPerDay;
+  };
+  // A run that straddles a minute boundary is repeated.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double before = utcCycle();
+    const CliRun decode = Cli({"decode", "--folder", folder.Str(), "--mode", "1", Wav("in.wav")});
+    const CliRun fallback = Cli({"waterfall", "--mode", "1", Wav("in.wav"), Wav("now.png")});
+    const double after = utcCycle();
+    if (after != before) continue;
+    ASSERT_EQ(decode.code, 0) << decode.err;
+    ASSERT_EQ(Lines(decode.out).size(), 1u) << decode.out;
+    EXPECT_EQ(decode.out.substr(0, 4), FormatDateTime("hhnn", before)) << decode.out;
+    // The picture (whose time marks name the cycles) is the one for that
+    // cycle given with --utc.
+    ASSERT_EQ(fallback.code, 0) << fallback.err;
+    const CliRun given = Cli({"waterfall", "--mode", "1", "--utc",
+                              FormatDateTime("yymmdd_hhnn", before), Wav("in.wav"), Wav("given.png")});
+    ASSERT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(QImage(QString::fromStdString(Wav("now.png"))) ==
+                QImage(QString::fromStdString(Wav("given.png"))));
+    return;
+  }
+  FAIL() << "every run straddled a minute boundary";
 }
 
 }  // namespace
