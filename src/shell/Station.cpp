@@ -1,6 +1,7 @@
 // Station.cpp - creating, wiring and driving the program-wide objects.
 #include "shell/Station.h"
 
+#include "audio/BlankerSetup.h"
 #include "audio/Fft.h"
 #include "audio/MixerSetup.h"
 #include "audio/SoundcardDialogRules.h"
@@ -421,6 +422,7 @@ void Station::Activate() {
   startupReport_ = report;
   stationData_.LoadAlertLists();
   ApplyFrontEndMixer(settings_, capture_, controls_);
+  ApplyNoiseBlanker(settings_, controls_);
   // The progress lines go; the decodes come.
   windows_.BandMemo().Clear();
   engine_->StartTimer();
