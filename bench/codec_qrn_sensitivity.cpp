@@ -5,7 +5,7 @@
 // (distinct messages, spread over the mode's RX band) are made with the band
 // simulator at 48 kHz, run through the capture chain exactly as a receive
 // cycle does and decoded by the real jt9; each 1 dB step has 24
-// transmissions and the threshold is the SNR (in 2500 Hz, against the white
+// transmissions (two recordings) and the threshold is the SNR (in 2500 Hz, against the white
 // noise) at which half of them decode, interpolated between steps. Here the
 // band also carries QRN from the band simulator (impulses at 0, 10 or 50
 // per second, each peaking 40 dB above the noise rms), and the capture
@@ -17,7 +17,11 @@
 // The search starts at the clean threshold's neighbourhood, climbs in 3 dB
 // steps while fewer than half decode, then walks down in 1 dB steps.
 //
-// Long-running: about 10 minutes per sub-mode for all six conditions. Set
+// The blanker's cost on clean noise is a fraction of a dB, below the
+// scatter of 24 transmissions a step: MERIVAC_BENCH_RECORDINGS=8 (96 a
+// step) measures more finely, in four times the time.
+//
+// Run by hand: a minute or two per sub-mode for all six conditions. Set
 // MERIVAC_BENCH_MODES=1 (or "1,10", ...) to measure fewer sub-modes and
 // MERIVAC_BENCH_QRN=0,10 (impulses per second) to measure fewer conditions.
 #include <benchmark/benchmark.h>
@@ -44,7 +48,16 @@ namespace merivac {
 namespace {
 
 constexpr int kStations = 12;
-constexpr int kRecordingsPerStep = 2;
+
+// Recordings of 12 transmissions per 1 dB step: 2, or MERIVAC_BENCH_RECORDINGS.
+int RecordingsPerStep() {
+  static const int n = [] {
+    const char* env = std::getenv("MERIVAC_BENCH_RECORDINGS");
+    const int v = env != nullptr ? std::atoi(env) : 0;
+    return v > 0 ? v : 2;
+  }();
+  return n;
+}
 constexpr double kNoiseRms = 300.0;
 constexpr double kQrnPeakDb = 40.0;
 
@@ -184,11 +197,11 @@ int Decoded(uint32_t mode, double snr, uint64_t seed, double qrnRate, bool blank
 // every condition sees the same recordings there.
 double FractionAt(uint32_t mode, double snr, double qrnRate, bool blanker) {
   int found = 0;
-  const auto base = static_cast<uint64_t>(100000 + std::lround(snr * 10) * kRecordingsPerStep);
-  for (int r = 0; r < kRecordingsPerStep; ++r) {
+  const auto base = static_cast<uint64_t>(100000 + std::lround(snr * 10) * 1000);
+  for (int r = 0; r < RecordingsPerStep(); ++r) {
     found += Decoded(mode, snr, base + static_cast<uint64_t>(r), qrnRate, blanker);
   }
-  return found / double(kStations * kRecordingsPerStep);
+  return found / double(kStations * RecordingsPerStep());
 }
 
 // Climbs in 3 dB steps from `start` while fewer than half decode, then
