@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/BlankerSetup.h"
 #include "audio/Fft.h"
 #include "audio/MixerSetup.h"
 #include "audio/SoundcardDialogRules.h"
@@ -426,6 +427,7 @@ void Station::Activate() {
   startupReport_ = report;
   stationData_.LoadAlertLists();
   ApplyFrontEndMixer(settings_, capture_, controls_);
+  ApplyNoiseBlanker(settings_, controls_);
   // The progress lines go; the decodes come.
   windows_.BandMemo().Clear();
   engine_->StartTimer();

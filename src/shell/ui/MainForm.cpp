@@ -576,6 +576,7 @@ void TMainForm::BuildMenu() {
       {MenuItem::SettingsRep, "Reporting", "SettingsRepItem"},
       {MenuItem::SettingsAlert, "Alert", "SettingsAlertItem"},
       {MenuItem::SettingsFem, "Front End Mixer", "SettingsFemItem"},
+      {MenuItem::SettingsNb, "Noise Blanker", "SettingsNbItem"},
   };
   static const Entry kTop[] = {
       {MenuItem::Spectrum, "Spectrum", "SpectrumItem"},

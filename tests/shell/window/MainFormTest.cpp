@@ -210,7 +210,7 @@ TEST_F(MainFormTest, MenuEntries) {
   QStringList settings;
   for (QAction* a : bar->actions().first()->menu()->actions()) settings << a->text();
   EXPECT_EQ(settings, QStringList({"Station", "Radio", "Audio", "Mode", "Save", "Reporting",
-                                   "Alert", "Front End Mixer"}));
+                                   "Alert", "Front End Mixer", "Noise Blanker"}));
   int fired = -1;
   hooks.OnMenu(MenuItem::SettingsRep, [&] { fired = 1; });
   form.MenuAction(MenuItem::SettingsRep)->trigger();

@@ -159,6 +159,43 @@ TEST_F(SettingsMenuTest, RadioSaveAlertAndMixerEntriesAndTheirFollowUps) {
   EXPECT_EQ(c.Get(Ctl::DialLabel).fontColor, colors::kRed);
 }
 
+// Noise Blanker: switched on with its threshold, the Band Activity caption
+// turns red with a hint; Cancel changes nothing; switched off, the caption
+// is as designed again.
+TEST_F(SettingsMenuTest, NoiseBlankerEntryShowsTheBlankerInTheMainWindow) {
+  Settings& s = station.GetSettings();
+  MainControls& c = station.Controls();
+  QWidget* caption = form.Widget(Ctl::Label3);
+  const QColor designed = caption->palette().color(QPalette::WindowText);
+  auto setBox = [](QWidget& d, bool on) {
+    auto* box = Child<QAbstractButton>(d, "NbBox");
+    if (box->isChecked() != on) box->click();
+  };
+  Use(MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) {
+    EXPECT_EQ(Child<QLineEdit>(d, "NbEdit")->text(), "12");
+    Type(Child<QLineEdit>(d, "NbEdit"), "18");
+    setBox(d, true);
+  });
+  EXPECT_TRUE(s.noiseBlanker);
+  EXPECT_EQ(s.noiseBlankerDb, 18);
+  EXPECT_EQ(c.Get(Ctl::Label3).fontColor, colors::kRed);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(caption->toolTip().toStdString(), "Noise blanker on, threshold 18 dB");
+
+  Use(
+      MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) { setBox(d, false); },
+      "CancelButton");
+  EXPECT_TRUE(s.noiseBlanker);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  Use(MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) { setBox(d, false); });
+  EXPECT_FALSE(s.noiseBlanker);
+  EXPECT_EQ(s.noiseBlankerDb, 18);
+  EXPECT_EQ(c.Get(Ctl::Label3).fontColor, std::nullopt);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), designed);
+  EXPECT_TRUE(caption->toolTip().isEmpty());
+}
+
 // Reporting: switching broadcasting on in the dialog opens the socket and
 // sends the opening datagram to the loopback listener at once.
 TEST_F(SettingsMenuTest, ReportingEntryStartsBroadcasting) {

@@ -115,6 +115,32 @@ TEST_F(CliTest, ElevenPassesShowEachDecodeOnce) {
   EXPECT_EQ(lines[0].substr(9, 4), " 0.0");
 }
 
+// Lightning noise (50 impulses a second, 40 dB above the noise) hides a
+// -18 dB station; the noise blanker brings it back, at its default
+// threshold or at one given after the option.
+TEST_F(CliTest, NoiseBlankerRecoversADecodeHiddenByQrn) {
+  const CliRun synth = Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--noise", "300",
+                            "--qrn", "50:40", "--tx", "1100:-18:CQ K1ABC FN42", Wav("qrn.wav")});
+  ASSERT_EQ(synth.code, 0) << synth.err;
+  auto decode = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> d = {"decode", "--folder", folder.Str(), "--utc", "261209_1940",
+                                  "--mode", "1"};
+    d.insert(d.end(), options.begin(), options.end());
+    d.push_back(Wav("qrn.wav"));
+    const CliRun r = Cli(d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return Lines(r.out);
+  };
+  EXPECT_TRUE(decode({}).empty());
+  for (const auto& options : std::vector<std::vector<std::string>>{
+           {"--noise-blanker"}, {"--noise-blanker", "14"}, {"--noise-blanker", "--multi"}}) {
+    const auto lines = decode(options);
+    ASSERT_EQ(lines.size(), 1u) << options.size();
+    EXPECT_EQ(lines[0].substr(14, 4), "1100");
+    EXPECT_EQ(lines[0].substr(22, 13), "CQ K1ABC FN42");
+  }
+}
+
 TEST_F(CliTest, EncodePrintsTheSymbols) {
   const CliRun r = Cli({"encode", "--folder", folder.Str(), "CQ K1ABC FN42"});
   EXPECT_EQ(r.code, 0);
@@ -145,6 +171,13 @@ TEST_F(CliTest, BadArgumentsExitWithTwo) {
       {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--seconds", "nan", in},
       {"synth", "--mode", "1", "--tx", "23990:-15:CQ K1ABC FN42", in},  // tones above 24000 Hz
       {"synth", "--mode", "1", "--tx", "4100:-15:CQ K1ABC FN42", "--mixer-lo", "19999", in},
+      {"decode", "--mode", "1", "--noise-blanker", "5", in},
+      {"decode", "--mode", "1", "--noise-blanker", "41", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "10", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "0:40", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "10:101", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "nan:40", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--noise", "0", in},
       {"encode"},
       {"encode", "--folder", folder.Str(), "A", "B"},
   };
