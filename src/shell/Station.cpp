@@ -422,6 +422,9 @@ void Station::Activate() {
   // failures go to the report only.
   reporting_.StartUp(report);
   windows_.UpdateHoverHint();
+  if (settings_.noiseBlanker) {
+    report += "Noise blanker on, threshold " + std::to_string(settings_.noiseBlankerDb) + " dB\r\n";
+  }
   report += "Activating application done";
   log_.Write(report);
   startupReport_ = report;
