@@ -32,6 +32,10 @@ endfunction()
 # test_<sub>_<group>; every test is registered with CTest. Windows are tested
 # offscreen; the real jt9 tools are found in MERIVAC_WSJT_BIN.
 function(merivac_test_program name sub)
+  # The fuzzing build folder holds the fuzz targets only.
+  if(MERIVAC_FUZZ)
+    return()
+  endif()
   set(sources ${ARGN})
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

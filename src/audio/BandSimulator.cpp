@@ -82,7 +82,9 @@ bool ParseSignal(const std::vector<std::string>& words, const SymbolEncoder& enc
     const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
     double v = 0;
     if (key == "mode") {
-      if (!ParseNumber(value, v) || !IsValidMode(static_cast<uint32_t>(v)) || v != std::floor(v)) {
+      // Compared as a number before it becomes an integer: a value such as
+      // -1 or 1e300 has no integer to become.
+      if (!ParseNumber(value, v) || (v != 1 && v != 2 && v != 5 && v != 10)) {
         error = "mode must be 1, 2, 5 or 10";
         return false;
       }
@@ -274,11 +276,23 @@ bool ParseBandScenario(const std::string& text, const SymbolEncoder& encoder, Ba
       }
       sc.noiseRms = v;
     } else if (what == "seed") {
-      if (words.size() != 2 || !ParseNumber(words[1], v) || v < 0 || v != std::floor(v)) {
-        return fail("seed takes one whole number");
+      // Read as a whole number of its own, not through a double: every
+      // 64-bit seed is exact, and 1e300 or -5 is refused rather than cast.
+      uint64_t seed = 0;
+      bool ok = words.size() == 2 && !words[1].empty();
+      if (ok) {
+        const char* end = words[1].data() + words[1].size();
+        const auto read = std::from_chars(words[1].data(), end, seed);
+        ok = read.ec == std::errc() && read.ptr == end;
       }
-      sc.seed = static_cast<uint64_t>(v);
+      if (!ok) return fail("seed takes one whole number from 0 to 18446744073709551615");
+      sc.seed = seed;
     } else if (what == "signal") {
+      // Every signal is synthesised in every tick: a bound keeps a tick short.
+      if (sc.transmissions.size() == kMaxBandSignals) {
+        return fail("more than " + std::to_string(kMaxBandSignals) +
+                    " signals; a scenario holds at most " + std::to_string(kMaxBandSignals));
+      }
       BandSignal s;
       s.line = lineNo;
       std::string why;

@@ -116,6 +116,10 @@ class BandSynth {
 
 // A scenario is a few lines of text; anything larger is not one.
 constexpr size_t kMaxScenarioBytes = 1024 * 1024;
+// The most signals a scenario may hold. Each one is synthesised in every
+// tick, so thousands would make a tick take seconds; a band rarely carries
+// more than a few dozen JT9 signals at once.
+constexpr size_t kMaxBandSignals = 100;
 
 class BandSimulator final : public AudioInputEndpoint {
  public:

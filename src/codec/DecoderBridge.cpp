@@ -2,11 +2,12 @@
 #include "codec/DecoderBridge.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "codec/CycleWav.h"
 #include "codec/ProcessRunner.h"
@@ -34,30 +35,56 @@ std::string Field(const std::string& line, size_t pos, size_t len) {
   return pos < line.size() ? line.substr(pos, len) : std::string();
 }
 
-// A signed decimal integer with leading blanks allowed.
-bool ReadInt(const std::string& text, long& value) {
-  size_t i = text.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  const char* start = text.c_str() + i;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(start, &end, 10);
-  if (end == start || *end != '\0' || errno != 0) return false;
-  // strtol also takes blanks after the sign; a field does not.
-  if ((*start == '-' || *start == '+') && (start[1] < '0' || start[1] > '9')) return false;
+// Where the number of a field begins: after its leading blanks, when the
+// rest is an optional sign and decimal digits (with one '.' where a point
+// is allowed) and nothing else: no other white space, no NUL, no exponent.
+// npos when the field holds no such number.
+size_t DecimalStart(const std::string& text, bool point) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return std::string::npos;
+  size_t i = start;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  size_t digits = 0, points = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else if (point && text[i] == '.' && points == 0) {
+      ++points;
+    } else {
+      return std::string::npos;
+    }
+  }
+  return digits > 0 ? start : std::string::npos;
+}
+
+// from_chars takes a '-' but no '+'; neither depends on the locale.
+template <typename T>
+bool FromDecimal(const std::string& text, size_t start, T& value) {
+  const char* first = text.data() + start;
+  const char* last = text.data() + text.size();
+  if (*first == '+') ++first;
+  T v{};
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>) {
+    r = std::from_chars(first, last, v, std::chars_format::fixed);
+  } else {
+    r = std::from_chars(first, last, v);
+  }
+  if (r.ec != std::errc() || r.ptr != last) return false;
   value = v;
   return true;
 }
 
+// A signed decimal integer with leading blanks allowed.
+bool ReadInt(const std::string& text, long& value) {
+  const size_t start = DecimalStart(text, false);
+  return start != std::string::npos && FromDecimal(text, start, value);
+}
+
+// A signed decimal number with leading blanks allowed.
 bool ReadDouble(const std::string& text, double& value) {
-  size_t i = text.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  const char* start = text.c_str() + i;
-  char* end = nullptr;
-  const double v = std::strtod(start, &end);
-  if (end == start || *end != '\0' || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+  const size_t start = DecimalStart(text, true);
+  return start != std::string::npos && FromDecimal(text, start, value) && std::isfinite(value);
 }
 
 int ModeSnrCorrection(uint32_t mode) {

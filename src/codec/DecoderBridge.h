@@ -71,7 +71,10 @@ tDecode_Array SplitDecoderOutput(const std::string& bytes);
 // characters, the time in characters 1-4 as four digits, the SNR in 6-8 an
 // integer from -99 to 99, the time offset in 10-13 a number from -60 to 60
 // and the frequency in 15-18 an integer from 0 to 5000 (on the recording's
-// scale). Lines without it are no decodes, whatever their length.
+// scale). Each number is written in decimal after leading blanks: an
+// optional sign, digits and for the time offset one '.', nothing else in
+// its field (no other white space, no NUL, no exponent). Lines without the
+// layout are no decodes, whatever their length.
 bool HasDecodeLayout(const std::string& line);
 
 // One record per line with the decode layout, in line order, with frequency

@@ -7,7 +7,7 @@ namespace merivac {
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
-  friend constexpr bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+  friend constexpr bool operator==(Rgb x, Rgb y) { return x.r == y.r && x.g == y.g && x.b == y.b; }
 };
 
 // A 24-bit colour value in blue-green-red order (0x0000FF is red).

@@ -194,7 +194,15 @@ TEST(BandScenarioTest, ErrorsNameTheLine) {
   } cases[] = {
       {"noise\n", "line 1: noise takes one rms value from 0 to 10000"},
       {"# band\n\nnoise -3\n", "line 3: noise takes one rms value from 0 to 10000"},
-      {"seed x\n", "line 1: seed takes one whole number"},
+      {"seed x\n", "line 1: seed takes one whole number from 0 to 18446744073709551615"},
+      // Numbers that have no integer of the field's type are refused before
+      // any conversion.
+      {"seed 1e300\n", "line 1: seed takes one whole number from 0 to 18446744073709551615"},
+      {"seed -5\n", "line 1: seed takes one whole number from 0 to 18446744073709551615"},
+      {"seed 18446744073709551616\n", "line 1: seed takes one whole number from 0 to 18446744073709551615"},
+      {"signal mode=-1 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
+      {"signal mode=1e300 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
+      {"signal mode=4294967297 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
       {"sigal freq=1\n", "line 1: unknown line \"sigal\" (noise, seed, signal or qrn expected)"},
       {"qrn rate=10\n", "line 1: a qrn line needs rate= and peak="},
       {"qrn rate=0 peak=40\n",
@@ -217,6 +225,8 @@ TEST(BandScenarioTest, ErrorsNameTheLine) {
        "line 1: cycles must be all, first, second or UTC cycle starts yymmdd_hhnn"},
       {"signal mode=2 freq=1000 snr=0 cycles=260301_1201 symbols=" + ok + "\n",
        "line 1: 260301_1201 is not the start of a JT9-2 cycle"},
+      {"signal freq=1000 snr=0 cycles=260231_1200 symbols=" + ok + "\n",  // 31 February
+       "line 1: cycles must be all, first, second or UTC cycle starts yymmdd_hhnn"},
       {"signal freq=1000 snr=0 message=\"CQ\n", "line 1: unterminated quote"},
       {"signal freq=1000 snr=0 message=CQ\n", "line 1: messages need the encoder; give symbols= instead"},
       {"signal freq=1000 snr=0 message=CQ symbols=" + ok + "\n", "line 1: a signal needs either symbols= or message="},
@@ -235,6 +245,8 @@ TEST(BandScenarioTest, ErrorsNameTheLine) {
                                 {}, sc, error))
       << error;
   EXPECT_EQ(sc.transmissions.at(0).cycleStarts.size(), 2u);
+  EXPECT_TRUE(ParseBandScenario("seed 18446744073709551615\n", {}, sc, error)) << error;
+  EXPECT_EQ(sc.seed, 18446744073709551615u);
   ASSERT_TRUE(ParseBandScenario("qrn rate=12.5 peak=40 # storms\nqrn peak=20 rate=100\n", {}, sc,
                                 error))
       << error;
@@ -311,6 +323,22 @@ TEST(BandQrnTest, ImpulsesComeAtTheirRateAndPeakOverTheUnchangedBand) {
   // Another seed: other impulse times over other noise.
   stormy.seed = 12;
   EXPECT_NE(produce(stormy, 48000), storm);
+}
+
+// Every signal is synthesised in every tick, so a scenario holds at most
+// kMaxBandSignals of them; the one too many is named by its line.
+TEST(BandScenarioTest, NumberOfSignalsIsBounded) {
+  const std::string signal = "signal freq=1000 snr=-10 symbols=" + std::string(85, '2') + "\n";
+  std::string text = "noise 100\n";
+  for (size_t k = 0; k < kMaxBandSignals; ++k) text += signal;
+  BandScenario sc;
+  std::string error;
+  ASSERT_TRUE(ParseBandScenario(text, {}, sc, error)) << error;
+  EXPECT_EQ(sc.transmissions.size(), kMaxBandSignals);
+  EXPECT_FALSE(ParseBandScenario(text + "# one more\n" + signal, {}, sc, error));
+  EXPECT_EQ(error, "line " + std::to_string(kMaxBandSignals + 3) + ": more than " +
+                       std::to_string(kMaxBandSignals) + " signals; a scenario holds at most " +
+                       std::to_string(kMaxBandSignals));
 }
 
 TEST(BandSimulatorDeviceTest, BadScenarioFailsToOpenWithTheLineInTheLog) {

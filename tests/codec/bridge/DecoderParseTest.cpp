@@ -44,8 +44,9 @@ TEST(ParseDecodes, LengthAndFields) {
 // must not fill the windows and the decoded file, and out-of-range values
 // must not wrap (an SNR of 999 in 8 bits, a frequency of -999 in 16).
 TEST(ParseDecodes, LinesWithoutTheDecodeLayoutAreDropped) {
+  using namespace std::string_literals;
   struct Case {
-    const char* line;
+    std::string line;
     bool decode;
   };
   const Case cases[] = {
@@ -61,6 +62,14 @@ TEST(ParseDecodes, LinesWithoutTheDecodeLayoutAreDropped) {
       {"1940 -15  nan 1225 @  CQ K1ABC FN42", false},
       {"19x0 -15  0.1 1225 @  CQ K1ABC FN42", false},
       {"1940 - 5  0.1 1225 @  CQ K1ABC FN42", false},
+      // A number is decimal and fills the rest of its field: a NUL does not
+      // end it early, and tabs, exponents and hexadecimal are no numbers.
+      {"1940 -15  0.1 1\0 \0 @  CQ K1ABC FN42"s, false},
+      {"1940 -1\0  0.1 1225 @  CQ K1ABC FN42"s, false},
+      {"1940 -15 \t0.1 1225 @  CQ K1ABC FN42", false},
+      {"1940 -15  1e1 1225 @  CQ K1ABC FN42", false},
+      {"1940 -15 0x1f 1225 @  CQ K1ABC FN42", false},
+      {"1940 -15  0.1 \t225 @  CQ K1ABC FN42", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HasDecodeLayout(c.line), c.decode) << c.line;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Pty.h"
 #include "SerialFakes.h"
 #include "radio/PttSafety.h"
 #include "radio/RadioControl.h"
@@ -23,26 +24,7 @@ using testing::ShownDialog;
 using testing::TempDir;
 using testing::TestLog;
 
-// A pseudo-terminal pair; Name() is the slave's name below /dev ("pts/N").
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-      const char* path = ptsname(master_);
-      if (path != nullptr) name_ = std::filesystem::path(path).lexically_relative("/dev").string();
-    }
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-  }
-  bool Ok() const { return !name_.empty(); }
-  const std::string& Name() const { return name_; }
-
- private:
-  int master_ = -1;
-  std::string name_;
-};
+using testing::Pty;
 
 bool IsOpenDescriptor(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
@@ -67,7 +49,7 @@ TEST(PosixSerialLineDriver, RefusesWhatIsNotAnExistingTerminal) {
 
 TEST(PosixSerialLineDriver, PseudoTerminalOpensButRefusesModemLines) {
   Pty pty;
-  ASSERT_TRUE(pty.Ok());
+  MERIVAC_SKIP_WITHOUT_PTY(pty);
   PosixSerialLineDriver driver;
   ASSERT_TRUE(driver.Open(pty.Name()));
   const int fd = driver.Descriptor();
@@ -81,7 +63,7 @@ TEST(PosixSerialLineDriver, PseudoTerminalOpensButRefusesModemLines) {
 
 TEST(PosixSerialLineDriver, InitOnMissingPortOrPtyFallsBackToVox) {
   Pty pty;
-  ASSERT_TRUE(pty.Ok());
+  MERIVAC_SKIP_WITHOUT_PTY(pty);
   for (const std::string& port : {std::string("ttyDOESNOTEXIST"), pty.Name()}) {
     SCOPED_TRACE(port);
     Settings settings;

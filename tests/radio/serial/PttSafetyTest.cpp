@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Pty.h"
 #include "SerialFakes.h"
 #include "radio/RadioControl.h"
 #include "radio/SerialLineDriver.h"
@@ -45,31 +46,13 @@ constexpr const char* kChildPtyVar = "MERIVAC_PTT_PTY";
 
 bool IsOpenDescriptor(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-      const char* path = ptsname(master_);
-      if (path != nullptr) name_ = std::filesystem::path(path).lexically_relative("/dev").string();
-    }
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-  }
-  bool Ok() const { return !name_.empty(); }
-  const std::string& Name() const { return name_; }
-
- private:
-  int master_ = -1;
-  std::string name_;
-};
+using testing::Pty;
 
 // ---- in this process ----
 
 TEST(PttSafety, ReleaseClearsAndClosesARealDescriptorOnce) {
   Pty pty;
-  ASSERT_TRUE(pty.Ok());
+  MERIVAC_SKIP_WITHOUT_PTY(pty);
   EXPECT_EQ(ReleaseSerialDescriptor(-1), 0);
   {
     const int fd = open(("/dev/" + pty.Name()).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -114,7 +97,7 @@ TEST(PttSafety, GuardReleasesThroughTheRadioOnNormalExit) {
 
 TEST(PttSafety, GuardWithoutRadioReleasesTheRegisteredPort) {
   Pty pty;
-  ASSERT_TRUE(pty.Ok());
+  MERIVAC_SKIP_WITHOUT_PTY(pty);
   PosixSerialLineDriver driver;
   ASSERT_TRUE(driver.Open(pty.Name()));
   const int fd = driver.Descriptor();
@@ -310,7 +293,7 @@ class RealDriverExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(RealDriverExit, ClosesThePseudoTerminalFromTheHandler) {
   const ExitCase& c = GetParam();
   Pty pty;
-  ASSERT_TRUE(pty.Ok());
+  MERIVAC_SKIP_WITHOUT_PTY(pty);
   const ChildRun run = RunChild(std::string("pty:") + c.how, c.sendSignal, pty.Name());
   ExpectEnding(run, c);
   EXPECT_EQ(run.record, "pty open\nready\nreal release: port closed\n");
