@@ -6,6 +6,8 @@
 // instead of letting the toolkit abort.
 // MERIVAC_DEBUG=1 switches "Save debug information" on from the start.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -77,6 +79,13 @@ bool ProgramFolderFromArguments(int argc, char** argv, std::string& folder) {
 int main(int argc, char** argv) {
   std::string folder;
   if (!ProgramFolderFromArguments(argc, argv, folder)) return 2;
+  // The program works in its program folder: files named without a folder
+  // (the simulated devices' files, say) lie there.
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "merivac: cannot work in %s\n", folder.c_str());
+    return 2;
+  }
+  folder.clear();  // now the current directory
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
                  "merivac: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

@@ -1,5 +1,6 @@
 // audio_capture.cpp - cost of one 0.2 s receive block (19 200 bytes) through
-// the capture chain, by mode, with the front end mixer off and on.
+// the capture chain, by mode, with the front end mixer off and on, and with
+// the noise blanker off and on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,12 +38,14 @@ class EndlessInput : public InputChannel {
 void ReceiveBlock(benchmark::State& state) {
   const auto mode = static_cast<uint32_t>(state.range(0));
   const bool mixer = state.range(1) != 0;
+  const bool blanker = state.range(2) != 0;
   ManualClock clock;
   bool logOn = false;
   DebugLog log(clock, logOn);
   Settings settings;
   settings.mode = mode;
   settings.mixerEnabled = mixer;
+  settings.noiseBlanker = blanker;
   EndlessInput input;
   bool changed = false;
   SpectrumSink spectrum;
@@ -62,11 +65,12 @@ void ReceiveBlock(benchmark::State& state) {
     input.budget_ = 1;
     chain.ProcessReceiveInput();
   }
-  state.SetLabel(std::string("JT9-") + std::to_string(mode) + (mixer ? " mixer on" : " mixer off"));
+  state.SetLabel(std::string("JT9-") + std::to_string(mode) + (mixer ? " mixer on" : " mixer off") +
+                 (blanker ? ", blanker on" : ""));
 }
 
 BENCHMARK(ReceiveBlock)
-    ->ArgsProduct({{1, 2, 5, 10}, {0, 1}})
+    ->ArgsProduct({{1, 2, 5, 10}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -76,6 +76,9 @@ void BM_Jt9TenReceiveCycle(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(station.Spectrum().LinesDrawn());
   state.counters["busy_mean_pct"] = busySum / std::max(ticks, 1L);
   state.counters["busy_max_pct"] = busyMax;
+  // The same mean without rounding each tick's value to a whole number as the
+  // engine does (which counts every tick under 1 ms as 0).
+  state.counters["busy_exact_mean_pct"] = tickSum * 0.5 / std::max(ticks, 1L);
   state.counters["tick_mean_ms"] = tickSum / std::max(ticks, 1L);
   state.counters["paint_mean_ms"] = paintSum / std::max(ticks, 1L);
 }

@@ -19,7 +19,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/help/Merivac.html
         DESTINATION ${CMAKE_INSTALL_DATADIR}/merivac/help)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/band-simulator.md ${CMAKE_SOURCE_DIR}/docs/merivacd.md
               ${CMAKE_SOURCE_DIR}/docs/merivacd.service
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/merivac)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/merivac.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/merivac.svg

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "audio/WavFile.h"
 #include "codec/DecodeSinks.h"
 #include "common/DateTime.h"
+#include "common/MainControls.h"
 #include "common/Mode.h"
 #include "qso/DecodeWindows.h"
 #include "shell/CloseSignals.h"
@@ -90,9 +92,16 @@ class Run {
  private:
   void Decoded(const std::string& line, const std::string& flags);
   void AfterTick();
+  void PassOnNotice();
   void CycleEnded(double cycleIndex);
   double CycleIndex() const;
   bool Replaying() const { return !o_.replayFile.empty(); }
+  // On a simulated clock: a replay or a simulation.
+  bool Simulated() const { return Replaying() || o_.simulateCycles > 0; }
+  // The cycles of a simulated run.
+  long SimulatedCycles(uint32_t mode) const {
+    return Replaying() ? ReplayCycles(replaySamples_, mode) : o_.simulateCycles;
+  }
 
   const DaemonOptions& o_;
   std::ostream& out_;
@@ -102,43 +111,57 @@ class Run {
   std::unique_ptr<Station> station_;
   std::unique_ptr<GrabberPictures> grabber_;
   int closeSignalFd_ = InstallCloseSignals();
+  std::string replayFile_;  // absolute
+  std::string grabberDir_;  // absolute
   int32_t inputIndex_ = -1;
   int64_t replaySamples_ = 0;
   double lastCycle_ = 0;
   double firstWholeCycle_ = 0;
+  bool ticked_ = false;
 };
 
 int Run::Start() {
-  const std::string folder = o_.folder.empty() ? fs::current_path().string() : o_.folder;
   std::error_code ec;
+  const std::string folder = fs::absolute(o_.folder.empty() ? "." : o_.folder, ec).string();
   if (!fs::is_directory(folder, ec)) {
     err_ << "merivacd: the program folder " << folder << " does not exist\n";
+    return kExitUsage;
+  }
+  // The program works in its program folder: the simulated devices' files
+  // and everything else relative lie there. Paths of the command line are
+  // taken from where it was given.
+  replayFile_ = o_.replayFile.empty() ? std::string() : fs::absolute(o_.replayFile, ec).string();
+  grabberDir_ = o_.grabberDir.empty() ? std::string() : fs::absolute(o_.grabberDir, ec).string();
+  if (::chdir(folder.c_str()) != 0) {
+    err_ << "merivacd: cannot work in " << folder << "\n";
     return kExitUsage;
   }
   std::string input = o_.input.value_or("");
   StationOptions so;
   so.headless = true;
   so.outsideFiles = InstalledOutsideFiles(RunningExecutable());
-  if (!o_.grabberDir.empty()) so.waterfallRows = GrabberRows();
+  if (!grabberDir_.empty()) so.waterfallRows = GrabberRows();
   if (Replaying()) {
     WavReader reader;
     std::string error;
-    if (!reader.Open(o_.replayFile, error)) {
+    if (!reader.Open(replayFile_, error)) {
       err_ << "merivacd: " << error << "\n";
       return kExitUsage;
     }
     replaySamples_ = reader.SampleCount();
-    so.clock = &replayClock_;
     so.audio.soundCards = false;  // the recording is the only input
-    so.audio.wavInputPath = fs::absolute(o_.replayFile).string();
+    so.audio.wavInputPath = replayFile_;
     input = "WAV file";
+  }
+  if (Simulated()) {
+    so.clock = &replayClock_;
     replayClock_.Set(o_.replayStart - kReplayTickOffset / kSecondsPerDay);
   }
   so.afterSettingsRead = [this](Settings& s) {
     if (o_.mode) s.mode = *o_.mode;
     if (inputIndex_ >= 0) s.inputDevice = inputIndex_;
-    // The replayed recording is dated in UTC.
-    if (Replaying()) s.utcOffsetHours = 0;
+    // The simulated clock runs in UTC.
+    if (Simulated()) s.utcOffsetHours = 0;
     // The port serves only the alert line.
     if (s.alertLine == 0) s.port.clear();
   };
@@ -163,7 +186,7 @@ int Run::Start() {
   }
   err_.flush();
   const uint32_t mode = st.GetSettings().mode;
-  if (Replaying()) {
+  if (Simulated()) {
     const double cycleDays = mode / kMinutesPerDay;
     const double k = o_.replayStart / cycleDays;
     if (std::fabs(k - std::round(k)) > 1e-6) {
@@ -171,14 +194,16 @@ int Run::Start() {
            << " is not the start of a " << ModeName(mode) << " cycle\n";
       return kExitUsage;
     }
+  }
+  if (Replaying()) {
     if (ReplayCycles(replaySamples_, mode) < 1) {
       err_ << "merivacd: " << o_.replayFile << " is shorter than one transmission of "
            << ModeName(mode) << "\n";
       return kExitUsage;
     }
   }
-  if (!o_.grabberDir.empty()) {
-    grabber_ = std::make_unique<GrabberPictures>(o_.grabberDir, o_.grabberKeep);
+  if (!grabberDir_.empty()) {
+    grabber_ = std::make_unique<GrabberPictures>(grabberDir_, o_.grabberKeep);
     SpectrumView& view = st.Spectrum();
     view.SetFrequencyMarkers(false);
     view.FormCreate(SpectrumWindowFont());
@@ -219,7 +244,24 @@ void Run::CycleEnded(double cycleIndex) {
   }
 }
 
+// The window's notice panel has no one to read it here: a notice goes to
+// standard error (the first tick's start-up warning was printed at start).
+void Run::PassOnNotice() {
+  MainControls& c = station_->Controls();
+  if (!c.Visible(Ctl::MessagePanel)) return;
+  if (ticked_) {
+    std::string text = c.Text(Ctl::MessageLabel);
+    const size_t footer = text.rfind("\r\n\r\nCLICK ANYWHERE");
+    if (footer != std::string::npos) text.erase(footer);
+    err_ << "merivacd: " << PlainLines(text) << "\n";
+    err_.flush();
+  }
+  c.SetVisible(Ctl::MessagePanel, false);
+}
+
 void Run::AfterTick() {
+  PassOnNotice();
+  ticked_ = true;
   if (alertAcknowledged.exchange(false)) station_->GetEngine().TimeLabelClick();
   const double cycle = CycleIndex();
   if (cycle != lastCycle_) {
@@ -230,9 +272,9 @@ void Run::AfterTick() {
 
 int Run::Loop() {
   Station& st = *station_;
-  if (Replaying()) {
+  if (Simulated()) {
     const uint32_t mode = st.GetSettings().mode;
-    const double end = o_.replayStart + ReplayCycles(replaySamples_, mode) * mode / kMinutesPerDay;
+    const double end = o_.replayStart + SimulatedCycles(mode) * mode / kMinutesPerDay;
     const double first = o_.replayStart - kReplayTickOffset / kSecondsPerDay;
     for (long n = 1; CloseSignalCount() == 0; ++n) {
       const double now = first + n * kTickSeconds / kSecondsPerDay;

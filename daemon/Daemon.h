@@ -21,7 +21,8 @@
 
 namespace merivac::daemon {
 
-// Runs until a close signal or, with --replay, the end of the recording.
+// Runs until a close signal or, with --replay or --simulate, the end of
+// the recording or of the cycles asked for.
 // Returns the exit status: 0 done, 1 the run failed, 2 bad options or input.
 int RunDaemon(const DaemonOptions& options, std::ostream& out, std::ostream& err);
 

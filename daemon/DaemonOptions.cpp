@@ -13,6 +13,7 @@ const char* const kDaemonUsage =
     "  merivacd [--folder DIR] [--input NAME] [--mode N]\n"
     "           [--grabber DIR [--grabber-keep N]]\n"
     "           [--replay FILE.wav --start YYMMDD_HHNN]\n"
+    "           [--simulate CYCLES --start YYMMDD_HHNN]\n"
     "\n"
     "Receives, decodes, alerts and reports like the Merivac window, without a\n"
     "display and without ever transmitting. It reads Merivac.set from the\n"
@@ -25,7 +26,10 @@ const char* const kDaemonUsage =
     "  --grabber-keep N   keep the newest N pictures (default 144)\n"
     "  --replay FILE.wav  run on a simulated clock through a 48000 Hz mono\n"
     "                     16-bit recording, as fast as the machine allows\n"
-    "  --start CYCLE      the UTC cycle the recording starts with (with --replay)\n"
+    "  --simulate N       run N cycles on a simulated clock, as fast as the machine\n"
+    "                     allows, with the input of the settings or --input (the\n"
+    "                     band simulator, say)\n"
+    "  --start CYCLE      the UTC cycle a replay or simulation starts with\n"
     "Decodes go to standard output, the start-up report and errors to standard\n"
     "error. SIGTERM, SIGINT and SIGHUP stop it cleanly; SIGUSR1 lowers the\n"
     "alert line, as a click on the clock does in the window.\n";
@@ -49,7 +53,7 @@ bool ParseDaemonArgs(const std::vector<std::string>& args, DaemonOptions& o, std
       return true;
     }
     if (a != "--folder" && a != "--input" && a != "--mode" && a != "--grabber" &&
-        a != "--grabber-keep" && a != "--replay" && a != "--start") {
+        a != "--grabber-keep" && a != "--replay" && a != "--simulate" && a != "--start") {
       error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
       return false;
     }
@@ -79,14 +83,25 @@ bool ParseDaemonArgs(const std::vector<std::string>& args, DaemonOptions& o, std
       o.grabberKeep = static_cast<int>(n);
     } else if (a == "--replay") {
       o.replayFile = v;
+    } else if (a == "--simulate") {
+      if (!ParseWhole(v, 1, 1000000, n)) {
+        error = "--simulate must be a number of cycles from 1 to 1000000, not \"" + v + "\"";
+        return false;
+      }
+      o.simulateCycles = n;
     } else {
       start = v;
     }
   }
-  if (!o.replayFile.empty()) {
+  if (!o.replayFile.empty() && o.simulateCycles > 0) {
+    error = "give --replay or --simulate, not both";
+    return false;
+  }
+  if (!o.replayFile.empty() || o.simulateCycles > 0) {
     const std::optional<double> t = ParseCycleName(start);
     if (start.empty()) {
-      error = "--replay needs --start YYMMDD_HHNN";
+      error = std::string(o.replayFile.empty() ? "--simulate" : "--replay") +
+              " needs --start YYMMDD_HHNN";
       return false;
     }
     if (!t) {
@@ -95,7 +110,7 @@ bool ParseDaemonArgs(const std::vector<std::string>& args, DaemonOptions& o, std
     }
     o.replayStart = *t;
   } else if (!start.empty()) {
-    error = "--start goes with --replay";
+    error = "--start goes with --replay or --simulate";
     return false;
   }
   return true;

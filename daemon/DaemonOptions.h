@@ -3,6 +3,7 @@
 //   merivacd [--folder DIR] [--input NAME] [--mode N]
 //            [--grabber DIR [--grabber-keep N]]
 //            [--replay FILE.wav --start YYMMDD_HHNN]
+//            [--simulate CYCLES --start YYMMDD_HHNN]
 //
 // --folder names the program folder (default: the current directory).
 // --input and --mode override the input device (by its listed name) and the
@@ -11,6 +12,9 @@
 // keeping the newest --grabber-keep pictures (default 144). --replay runs
 // the station on a simulated clock from a 48000 Hz mono 16-bit recording
 // that starts at the cycle --start (UTC), as fast as the machine allows.
+// --simulate runs so many cycles from --start on a simulated clock with the
+// input device of the settings (or --input): the band simulator or the
+// loopback make a station that can be run for days in minutes.
 #pragma once
 
 #include <optional>
@@ -32,7 +36,8 @@ struct DaemonOptions {
   std::string grabberDir;           // empty: no pictures
   int grabberKeep = kDefaultGrabberKeep;
   std::string replayFile;           // empty: live from the clock and the input device
-  double replayStart = 0;           // the recording's first cycle (UTC day count)
+  long simulateCycles = 0;          // > 0: so many cycles on a simulated clock
+  double replayStart = 0;           // the first cycle of a replay or simulation (UTC)
   bool help = false;
 };
 

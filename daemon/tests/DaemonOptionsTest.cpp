@@ -36,6 +36,14 @@ TEST(DaemonOptions, AcceptsTheDocumentedForms) {
   EXPECT_DOUBLE_EQ(r.replayStart, EncodeDateTime(2026, 12, 9, 19, 40));
   EXPECT_EQ(r.grabberKeep, kDefaultGrabberKeep);
 
+  DaemonOptions sim;
+  ASSERT_TRUE(ParseDaemonArgs({"--simulate", "1440", "--start", "261209_0000", "--input",
+                               "Band simulator"},
+                              sim, error))
+      << error;
+  EXPECT_EQ(sim.simulateCycles, 1440);
+  EXPECT_DOUBLE_EQ(sim.replayStart, EncodeDateTime(2026, 12, 9));
+
   DaemonOptions h;
   ASSERT_TRUE(ParseDaemonArgs({"--help"}, h, error));
   EXPECT_TRUE(h.help);
@@ -52,6 +60,9 @@ TEST(DaemonOptions, RefusesWhatCannotWork) {
       {"--replay", "a.wav", "--start", "260231_1200"},  // 31 February
       {"--replay", "a.wav", "--start", "261209_2460"},
       {"--start", "261209_1940"},                     // without --replay
+      {"--simulate", "10"},                           // no --start
+      {"--simulate", "0", "--start", "261209_1940"},
+      {"--simulate", "5", "--replay", "a.wav", "--start", "261209_1940"},
       {"--transmit"},
       {"stray"},
   };

@@ -198,12 +198,51 @@ TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
   EXPECT_EQ(folder.Settings(), before);
 }
 
+// A WAV header of this format followed by `samples` zero samples (16-bit
+// ones; other widths take as many bytes).
+void WriteWav(const fs::path& path, uint16_t format, uint16_t channels, uint32_t rate,
+              uint16_t bits, uint32_t bytes) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(format);
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * bits / 8);
+  u16(static_cast<uint16_t>(channels * bits / 8));
+  u16(bits);
+  f.write("data", 4);
+  u32(bytes);
+  f << std::string(bytes, '\0');
+}
+
 TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
   DaemonFolder folder({"CYCL: 1"});
-  std::ofstream(folder.Path() / "text.wav") << "not a recording";
+  const fs::path& dir = folder.Path();
+  std::ofstream(dir / "text.wav") << "not a recording";
+  std::ofstream(dir / "empty.wav");
+  fs::create_directory(dir / "folder.wav");
+  WriteWav(dir / "stereo.wav", 1, 2, 48000, 16, 96000);
+  WriteWav(dir / "8bit.wav", 1, 1, 48000, 8, 48000);
+  WriteWav(dir / "float.wav", 3, 1, 48000, 32, 192000);
+  WriteWav(dir / "44k.wav", 1, 1, 44100, 16, 88200);
+  WriteWav(dir / "short.wav", 1, 1, 48000, 16, 96000);  // 1 s: no whole transmission
+  {
+    const std::string whole = ReadFile(dir / "short.wav");
+    std::ofstream(dir / "cut.wav", std::ios::binary) << whole.substr(0, 30);
+  }
+  auto replay = [&dir](const char* file) {
+    return std::vector<std::string>{"--replay", (dir / file).string(), "--start", "261209_1940"};
+  };
   const std::vector<std::vector<std::string>> cases = {
-      {"--replay", (folder.Path() / "missing.wav").string(), "--start", "261209_1940"},
-      {"--replay", (folder.Path() / "text.wav").string(), "--start", "261209_1940"},
+      replay("missing.wav"), replay("text.wav"),   replay("empty.wav"), replay("folder.wav"),
+      replay("stereo.wav"),  replay("8bit.wav"),   replay("float.wav"), replay("44k.wav"),
+      replay("short.wav"),   replay("cut.wav"),
+      {"--replay", (dir / "short.wav").string(), "--start", "260231_1200"},  // 31 February
       {"--folder", (folder.Path() / "nowhere").string()},
       {"--input", "No such card"},
       {"--mode", "7"},
@@ -212,7 +251,8 @@ TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
     std::vector<std::string> args = {"--folder", folder.Path().string()};
     args.insert(args.end(), cases[i].begin(), cases[i].end());
     Child d = Start(kDaemon, args, folder.Path(), "bad" + std::to_string(i));
-    EXPECT_EQ(Wait(d, std::chrono::seconds(30)), 2) << cases[i][0] << " " << ReadFile(d.err);
+    EXPECT_EQ(Wait(d, std::chrono::seconds(30)), 2)
+        << cases[i][0] << " " << cases[i][1] << " " << ReadFile(d.err);
     EXPECT_FALSE(ReadFile(d.err).empty());
   }
 }
@@ -227,7 +267,10 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     DaemonFolder folder({"CALL: G4XYZ", "GRID: IO91", "U_EN: Y", "U_IP: 127.0.0.1",
                          "U_PO: " + std::to_string(udp.Port()), "PTT_: 1", "CYCL: 1"});
     const std::string before = folder.Settings();
-    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Loopback"},
+    // The scenario is found in the program folder, wherever merivacd was
+    // started from.
+    std::ofstream(folder.Path() / "band-simulator.txt") << "noise 1000\n";
+    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Band simulator"},
                     folder.Path(), "live" + std::to_string(sig));
     // Started once the opening datagram is out.
     const auto open = udp.Receive(20000);
@@ -244,6 +287,8 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     }
     EXPECT_TRUE(closed) << strsignal(sig);
     EXPECT_EQ(folder.Settings(), before);
+    EXPECT_NE(ReadFile(d.err).find("Soundcard input = Band simulator"), std::string::npos)
+        << ReadFile(d.err);
   }
 }
 

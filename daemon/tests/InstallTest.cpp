@@ -4,6 +4,7 @@
 // run-time dependencies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -66,7 +67,8 @@ TEST_F(InstallTest, InstalledProgramsRunFromTheirPrefix) {
                 out),
             0)
       << out;
-  EXPECT_NE(out.find("symbols"), std::string::npos) << out;
+  // The 85 channel symbols of the message.
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 84) << out;
   // The spotting library is found through the run path, not the build tree.
   EXPECT_EQ(RunCommand("ldd " + Quoted(prefix.Path() / "bin/merivacd") + " | grep -c 'not found'", out),
             1)

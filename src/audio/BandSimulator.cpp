@@ -194,6 +194,44 @@ bool ParseSignal(const std::vector<std::string>& words, const SymbolEncoder& enc
   return true;
 }
 
+// "qrn rate=R peak=DB".
+bool ParseQrn(const std::vector<std::string>& words, BandQrn& q, std::string& error) {
+  bool haveRate = false, havePeak = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const size_t eq = w.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      error = "\"" + w + "\" is not key=value";
+      return false;
+    }
+    const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
+    double v = 0;
+    if (key == "rate") {
+      if (!ParseNumber(value, v) || v <= 0 || v > 1000) {
+        error = "rate must be impulses per second, above 0 and at most 1000";
+        return false;
+      }
+      q.rate = v;
+      haveRate = true;
+    } else if (key == "peak") {
+      if (!ParseNumber(value, v) || v < 0 || v > 100) {
+        error = "peak must be a number of dB from 0 to 100";
+        return false;
+      }
+      q.peakDb = v;
+      havePeak = true;
+    } else {
+      error = "unknown key \"" + key + "\"";
+      return false;
+    }
+  }
+  if (!haveRate || !havePeak) {
+    error = "a qrn line needs rate= and peak=";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int64_t UtcSampleNumber(double utcDays) {
@@ -260,13 +298,23 @@ bool ParseBandScenario(const std::string& text, const SymbolEncoder& encoder, Ba
       std::string why;
       if (!ParseSignal(words, encoder, s, why)) return fail(why);
       sc.transmissions.push_back(s);
+    } else if (what == "qrn") {
+      BandQrn q;
+      q.line = lineNo;
+      std::string why;
+      if (!ParseQrn(words, q, why)) return fail(why);
+      sc.qrn.push_back(q);
     } else {
-      return fail("unknown line \"" + what + "\" (noise, seed or signal expected)");
+      return fail("unknown line \"" + what + "\" (noise, seed, signal or qrn expected)");
     }
   }
   if (sc.noiseRms <= 0 && !sc.transmissions.empty()) {
     lineNo = sc.transmissions.front().line;
     return fail("an SNR needs noise above 0");
+  }
+  if (sc.noiseRms <= 0 && !sc.qrn.empty()) {
+    lineNo = sc.qrn.front().line;
+    return fail("a qrn peak needs noise above 0");
   }
   out = std::move(sc);
   return true;
@@ -292,6 +340,49 @@ BandSynth::BandSynth(const BandScenario& scenario)
     }
     txs_.push_back(tx);
   }
+  for (size_t i = 0; i < scenario_.qrn.size(); ++i) {
+    const BandQrn& q = scenario_.qrn[i];
+    std::seed_seq seq{static_cast<uint32_t>(scenario_.seed),
+                      static_cast<uint32_t>(scenario_.seed >> 32), uint32_t{0x51524e},
+                      static_cast<uint32_t>(i)};
+    qrn_.push_back(Qrn{kSoundCardRate / q.rate,
+                       scenario_.noiseRms * std::pow(10.0, q.peakDb / 20.0), std::mt19937_64(seq),
+                       -1.0});
+  }
+  const auto burstLen = static_cast<size_t>(std::lround(kQrnBurstSeconds * kSoundCardRate));
+  for (size_t k = 0; k < burstLen; ++k) {
+    decay_.push_back(std::exp(-static_cast<double>(k) / (kQrnDecaySeconds * kSoundCardRate)));
+  }
+  bursts_.reserve(64);
+}
+
+// Impulses that begin in or before this chunk are added where they sound.
+// The next impulse time of a source is drawn when the previous one begins,
+// so the impulses do not depend on how the band is cut into chunks.
+void BandSynth::AddQrn(int64_t first, int32_t n) {
+  const int64_t end = first + n;
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (Qrn& q : qrn_) {
+    auto gap = [&] { return -std::log(1.0 - unit(q.random)) * q.meanGap; };
+    if (q.next < 0) q.next = static_cast<double>(first) + gap();
+    while (q.next < static_cast<double>(end)) {
+      const double hz = kQrnLowHz + (kQrnHighHz - kQrnLowHz) * unit(q.random);
+      const double phase = kTwoPi * unit(q.random);
+      bursts_.push_back(Burst{static_cast<int64_t>(std::ceil(q.next)), q.amplitude,
+                              kTwoPi * hz / kSoundCardRate, phase});
+      q.next += gap();
+    }
+  }
+  const auto len = static_cast<int64_t>(decay_.size());
+  for (const Burst& b : bursts_) {
+    const int64_t from = std::max(first, b.start), to = std::min(end, b.start + len);
+    for (int64_t t = from; t < to; ++t) {
+      const auto k = static_cast<size_t>(t - b.start);
+      mix_[static_cast<size_t>(t - first)] +=
+          b.amplitude * decay_[k] * std::sin(b.omega * static_cast<double>(k) + b.phase);
+    }
+  }
+  std::erase_if(bursts_, [&](const Burst& b) { return b.start + len <= end; });
 }
 
 bool BandSynth::Active(const Tx& tx, int64_t cycle) const {
@@ -338,6 +429,7 @@ void BandSynth::Produce(int16_t* out, int32_t n, int64_t first) {
     const double rms = scenario_.noiseRms;
     for (int32_t k = 0; k < m; ++k) mix_[static_cast<size_t>(k)] = rms > 0 ? rms * normal_(random_) : 0.0;
     for (const Tx& tx : txs_) AddSignal(tx, first, m);
+    if (!qrn_.empty()) AddQrn(first, m);
     for (int32_t k = 0; k < m; ++k) {
       out[k] = static_cast<int16_t>(std::clamp(std::round(mix_[static_cast<size_t>(k)]), -32768.0, 32767.0));
     }

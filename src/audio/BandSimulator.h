@@ -8,8 +8,12 @@
 // made by the program's own tone synthesis, phase-continuous across the
 // symbols. The SNR is that of the sine's power A^2 / 2 against the noise
 // power in 2500 Hz, which for white noise of variance s^2 at 48000 samples
-// per second is s^2 x 2500 / 24000. The plain-text scenario format is
-// described in docs/band-simulator.md.
+// per second is s^2 x 2500 / 24000. Atmospheric noise (QRN) can be added:
+// impulses at random, Poisson-distributed times, each a burst that decays
+// exponentially (time constant kQrnDecaySeconds, kQrnBurstSeconds long) on
+// a carrier of random frequency (kQrnLowHz to kQrnHighHz) and phase, whose
+// envelope starts at a peak given in dB above the noise rms. The plain-text
+// scenario format is described in docs/band-simulator.md.
 #pragma once
 
 #include <array>
@@ -41,10 +45,23 @@ struct BandSignal {
   int line = 0;             // scenario line
 };
 
+// One source of impulses (a `qrn` line).
+struct BandQrn {
+  double rate = 0;    // impulses per second, on average
+  double peakDb = 0;  // envelope peak in dB above the noise rms
+  int line = 0;       // scenario line
+};
+
+constexpr double kQrnDecaySeconds = 0.0002;
+constexpr double kQrnBurstSeconds = 0.0015;
+constexpr double kQrnLowHz = 200;
+constexpr double kQrnHighHz = 3000;
+
 struct BandScenario {
   double noiseRms = 1000.0;  // standard deviation of the noise, sample units
   uint64_t seed = 1;
   std::vector<BandSignal> transmissions;
+  std::vector<BandQrn> qrn;
 };
 
 // Parses a scenario. On error false and "line N: ..." in error.
@@ -70,11 +87,27 @@ class BandSynth {
     double amplitude, spacing;
     std::array<double, 85> phase;
   };
+  // An impulse source: its own generator (from the seed and its place in
+  // the scenario), so impulses change neither the noise nor each other.
+  struct Qrn {
+    double meanGap;    // samples between impulses, on average
+    double amplitude;  // envelope peak, sample units
+    std::mt19937_64 random;
+    double next;       // UTC sample number of the next impulse, -1 before the first
+  };
+  struct Burst {
+    int64_t start;
+    double amplitude, omega, phase;
+  };
   void AddSignal(const Tx& tx, int64_t first, int32_t n);
   bool Active(const Tx& tx, int64_t cycle) const;
+  void AddQrn(int64_t first, int32_t n);
 
   BandScenario scenario_;
   std::vector<Tx> txs_;
+  std::vector<Qrn> qrn_;
+  std::vector<Burst> bursts_;   // impulses still sounding
+  std::vector<double> decay_;   // the burst envelope, sample by sample
   std::mt19937_64 random_;
   std::normal_distribution<double> normal_{0.0, 1.0};
   std::vector<double> mix_;

@@ -65,6 +65,21 @@ void CaptureChain::RaiseInputPeak(const int16_t* samples, uint32_t count) {
   inputPeak_ = PeakOf(samples, count, inputPeak_);
 }
 
+void CaptureChain::BlankBlock(int16_t* x, int32_t n) {
+  if (!settings_.noiseBlanker) {
+    blanking_ = false;
+    return;
+  }
+  if (!blanking_) {
+    blanker_.Reset();
+    blanking_ = true;
+  }
+  if (blanker_.ThresholdDb() != settings_.noiseBlankerDb) {
+    blanker_.SetThresholdDb(settings_.noiseBlankerDb);
+  }
+  blanker_.Process(x, n);
+}
+
 void CaptureChain::MixBlock(int16_t* x, int32_t n) {
   if (!settings_.mixerEnabled) return;
   mixer_.MixBlock(x, n);
@@ -97,6 +112,7 @@ void CaptureChain::ProcessReceiveBlock(uint32_t waiting) {
   log_.Write("Reading soundcard data (" + std::to_string(kCaptureBlock) + " of " +
              std::to_string(waiting) + " bytes) [RX]");
   ReadInto(kCaptureBlock);
+  BlankBlock(capture_.data(), n);
   log_.Write("Mixing [RX]");
   MixBlock(capture_.data(), n);
   log_.Write("Presampling [RX]");
@@ -148,6 +164,7 @@ void CaptureChain::ProcessIdleInput() {
     const uint32_t piece = std::min(left, kBufferBytes);
     const auto n = static_cast<int32_t>(piece / 2);
     const uint32_t got = ReadInto(piece);
+    BlankBlock(capture_.data(), n);
     log_.Write("Mixing [Idle]");
     MixBlock(capture_.data(), n);
     log_.Write("Presampling [Idle]");

@@ -2,7 +2,9 @@
 // recording.
 //
 // Called from the main tick. In a receive cycle every complete 0.2 s block
-// (19200 bytes) of input is mixed (front end mixer, when enabled),
+// (19200 bytes) of input is blanked (noise blanker, when enabled: impulses
+// muted, the input delayed by NoiseBlanker::kDelay samples), mixed (front
+// end mixer, when enabled),
 // presampled 4:1 to 12 kHz, handed to the spectrum view, resampled for the
 // mode and appended to the cycle recording; the input peak for the level
 // bar is raised from the mixed samples. Outside receive cycles the chain
@@ -18,6 +20,7 @@
 
 #include "audio/AudioChannels.h"
 #include "audio/Mixer.h"
+#include "audio/NoiseBlanker.h"
 #include "audio/Resampler.h"
 #include "common/DebugLog.h"
 #include "common/Recording.h"
@@ -77,8 +80,13 @@ class CaptureChain {
 
   // Mixes n samples of x in place when the mixer is enabled.
   void MixBlock(int16_t* x, int32_t n);
+  // Blanks n samples of x in place when the noise blanker is enabled, at
+  // the threshold of the settings. Switched on, it starts afresh
+  // (NoiseBlanker::Reset); switched off, it costs one test per block.
+  void BlankBlock(int16_t* x, int32_t n);
 
   const FrontEndMixer& Mixer() const { return mixer_; }
+  const NoiseBlanker& Blanker() const { return blanker_; }
   const Resampler& Resampling() const { return resampler_; }
   uint32_t ResamplePos() const { return resampler_.ResamplePos(); }
   const int16_t* CaptureBuffer() const { return capture_.data(); }
@@ -101,6 +109,8 @@ class CaptureChain {
   DebugLog& log_;
 
   FrontEndMixer mixer_;
+  NoiseBlanker blanker_;
+  bool blanking_ = false;  // the blanker ran on the last block
   Resampler resampler_;
   std::vector<int16_t> capture_;     // CaptureBuffer
   std::vector<int16_t> presampled_;  // PresampledBlock (+1 zero for the block average)

@@ -349,7 +349,8 @@ DecodeCycleResult DecoderBridge::DecodeCycle() {
       const std::string wavPath = (std::filesystem::path(saveFolder) / wavFileName_).string();
       const tDecode_Array lines =
           RunDecoder(d_.runner, d_.clock, d_.folder, wavPath, band, deadline, stop, &d_.log, &run);
-      if (!s.saveWav) DeleteCycleWav(saveFolder, wavFileName_);
+      const bool keep = s.saveWav && !(d_.savingPaused != nullptr && *d_.savingPaused);
+      if (!keep) DeleteCycleWav(saveFolder, wavFileName_);
       if (!run.started || run.Crashed() || run.tooMuchOutput) result.decoderFailed = true;
       if (!lines.empty()) {
         if (lines[0] == "error") {

@@ -157,6 +157,9 @@ class DecoderBridge {
     // Where the pass recordings are written; empty: the save/ folder of
     // the program folder.
     std::string saveFolder;
+    // Set while saving recordings is paused (the disk is nearly full): the
+    // pass recordings are removed as with "Save WAV files" off.
+    const bool* savingPaused = nullptr;
   };
 
   explicit DecoderBridge(Deps deps);

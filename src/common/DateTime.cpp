@@ -128,15 +128,25 @@ std::optional<double> ParseCycleName(const std::string& text) {
   return t;
 }
 
-double SystemLocalNow() {
+namespace {
+
+// Days since 1899-12-30 of the system clock, as civil time by `convert`
+// (localtime_r or gmtime_r).
+double SystemNow(std::tm* (*convert)(const std::time_t*, std::tm*)) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
   const std::time_t secs = static_cast<std::time_t>(ms / 1000);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec, static_cast<int>(ms % 1000));
+  std::tm civil{};
+  convert(&secs, &civil);
+  return EncodeDateTime(civil.tm_year + 1900, civil.tm_mon + 1, civil.tm_mday, civil.tm_hour,
+                        civil.tm_min, civil.tm_sec, static_cast<int>(ms % 1000));
 }
+
+}  // namespace
+
+double SystemLocalNow() { return SystemNow(localtime_r); }
+
+double SystemUtcNow() { return SystemNow(gmtime_r); }
 
 }  // namespace merivac

@@ -37,4 +37,8 @@ std::optional<double> ParseCycleName(const std::string& text);
 // Days since 1899-12-30 of the system clock's current local time.
 double SystemLocalNow();
 
+// Days since 1899-12-30 of the system clock's current UTC, whatever the
+// local time zone.
+double SystemUtcNow();
+
 }  // namespace merivac

@@ -74,6 +74,10 @@ struct Settings {
   bool updateCty = false;        // UCTY
   bool updateWas = false;        // UWAS
   std::string wasSourceUrl;      // WURL where WAS.DAT is downloaded from, empty = not set
+  int32_t saveMaxMb = 0;         // SVMB save/ kept below this many MB, 0 = no limit
+  int32_t saveMaxDays = 0;       // SVDY recordings kept this many days, 0 = no limit
+  bool noiseBlanker = false;     // NB_E the noise blanker on the sound-card input
+  int32_t noiseBlankerDb = 12;   // NB_T its threshold in dB above the background level, 6..40
 };
 
 }  // namespace merivac

@@ -15,7 +15,6 @@ LogbookRead ReadAdx(const std::string& path, const LogbookFilter& filter) {
   }
   QXmlStreamReader xml(&file);
   bool inRecords = false;
-  bool sawRecords = false;
   bool inRecord = false;
   AdifRecord record;
   while (!xml.atEnd()) {
@@ -23,7 +22,7 @@ LogbookRead ReadAdx(const std::string& path, const LogbookFilter& filter) {
     if (token == QXmlStreamReader::StartElement) {
       const QString name = xml.name().toString().toUpper();
       if (name == "RECORDS") {
-        inRecords = sawRecords = true;
+        inRecords = true;
       } else if (inRecords && name == "RECORD") {
         inRecord = true;
         record = AdifRecord{};
@@ -48,10 +47,12 @@ LogbookRead ReadAdx(const std::string& path, const LogbookFilter& filter) {
       }
     }
   }
+  // A file that breaks off keeps the records read before the break. One that
+  // never reaches <RECORDS> (empty, blank lines, not XML at all) holds no
+  // records: it counts 0, and the parser's complaint goes to the debug log.
   if (xml.hasError()) {
     out.problem = "XML error in line " + std::to_string(xml.lineNumber()) + ": " +
                   xml.errorString().toStdString();
-    if (!sawRecords) return out;  // count stays -1
   }
   out.count = static_cast<int>(out.calls.size());
   return out;

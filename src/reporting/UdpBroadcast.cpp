@@ -1,8 +1,6 @@
 // UdpBroadcast.cpp - the datagrams, the address rule and the broadcaster.
 #include "reporting/UdpBroadcast.h"
 
-#include <arpa/inet.h>
-
 #include <cctype>
 
 #include "common/DebugLog.h"
@@ -41,10 +39,34 @@ bool IsValidIpText(const std::string& text) {
   return separators >= 3;
 }
 
+std::optional<uint32_t> ParseDottedAddress(const std::string& text) {
+  uint32_t address = 0;
+  int groups = 0;
+  size_t i = 0;
+  while (groups < 4) {
+    int value = 0, digits = 0;
+    for (; i < text.size() && IsDigit(text[i]) && digits < 3; ++i, ++digits) {
+      value = value * 10 + (text[i] - '0');
+    }
+    if (digits == 0 || value > 255) return std::nullopt;
+    address = address << 8 | static_cast<uint32_t>(value);
+    if (++groups < 4) {
+      if (i >= text.size() || text[i] != '.') return std::nullopt;
+      ++i;
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  return address;
+}
+
+std::string DottedText(uint32_t address) {
+  return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
+         std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
+}
+
 bool IsLoopbackAddress(const std::string& text) {
-  in_addr a{};
-  if (::inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
-  return (ntohl(a.s_addr) >> 24) == 127;
+  const std::optional<uint32_t> a = ParseDottedAddress(text);
+  return a && (*a >> 24) == 127;
 }
 
 std::string StateDatagram(const std::string& version, char kind) {
@@ -68,12 +90,10 @@ UdpBroadcaster::UdpBroadcaster(DatagramSocket& socket, std::string broadcastAddr
 
 bool UdpBroadcaster::OpenUdp(const std::string& address, int32_t port) {
   if (socket_.IsOpen()) return true;
-  in_addr parsed{};
-  if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
-    return false;
-  }
+  const std::optional<uint32_t> parsed = ParseDottedAddress(address);
+  if (port < 1 || port > 65535 || !parsed) return false;
   if (!socket_.Open()) return false;
-  destination_ = IsLoopbackAddress(address) ? address : broadcastAddress_;
+  destination_ = IsLoopbackAddress(address) ? DottedText(*parsed) : broadcastAddress_;
   port_ = static_cast<uint16_t>(port);
   return true;
 }

@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "reporting/DatagramSocket.h"
@@ -37,6 +39,11 @@ bool IsValidIpText(const std::string& text);
 
 // A dotted IPv4 address in 127.0.0.0/8.
 bool IsLoopbackAddress(const std::string& text);
+// A dotted address of exactly four groups 0..255, leading zeros allowed as
+// the dialog allows them ("127.0.0.01"), as a number (host order).
+std::optional<uint32_t> ParseDottedAddress(const std::string& text);
+// The address as the system reads it ("127.0.0.1").
+std::string DottedText(uint32_t address);
 
 // "Merivac|" + version + "|" + kind + "|".
 std::string StateDatagram(const std::string& version, char kind);

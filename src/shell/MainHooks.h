@@ -42,6 +42,7 @@ enum class MenuItem : uint8_t {
   SettingsRep,
   SettingsAlert,
   SettingsFem,
+  SettingsNb,
   Spectrum,
   MustRead,
   Help,

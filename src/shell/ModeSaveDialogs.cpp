@@ -66,14 +66,32 @@ void ModeDialogRules::OkButtonClick() {
   settings_.multiDecode = Checked(ModeBox::MultiDecBox);
 }
 
+namespace {
+
+// A limit as the edit shows it: empty for none.
+std::string LimitText(int32_t value) { return value > 0 ? std::to_string(value) : std::string(); }
+
+// The edit's digits as a limit: 0 (none) when empty or not a number.
+int32_t LimitValue(const std::string& text) {
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+}
+
+}  // namespace
+
 void SaveDialogRules::Open() {
   checked_ = {settings_.saveWav, settings_.saveDecoded, settings_.saveDebug};
+  maxMbText_ = LimitText(settings_.saveMaxMb);
+  maxDaysText_ = LimitText(settings_.saveMaxDays);
 }
 
 void SaveDialogRules::OkButtonClick() {
   settings_.saveWav = Checked(SaveBox::WavBox);
   settings_.saveDecoded = Checked(SaveBox::DecodedBox);
   settings_.saveDebug = Checked(SaveBox::DebugBox);
+  settings_.saveMaxMb = LimitValue(maxMbText_);
+  settings_.saveMaxDays = LimitValue(maxDaysText_);
 }
 
 void ModeMenuFollowUp(uint32_t modeBefore, const ModeFollowUpTargets& t) {

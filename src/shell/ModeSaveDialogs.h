@@ -81,19 +81,27 @@ class SaveDialogRules {
  public:
   explicit SaveDialogRules(Settings& settings) : settings_(settings) {}
 
-  // Ticks the three boxes from SAVE, S_DC and S_DB.
+  // Ticks the three boxes from SAVE, S_DC and S_DB; the two limits of
+  // save/ (SVMB, SVDY) as digits, empty for none.
   void Open();
   void SetChecked(SaveBox box, bool checked) { checked_[static_cast<int>(box)] = checked; }
-  // The three settings become the three boxes. S_DB switches the debug log
-  // at once: DebugLog reads the setting on every entry.
+  void SetMaxMbText(const std::string& text) { maxMbText_ = text; }
+  void SetMaxDaysText(const std::string& text) { maxDaysText_ = text; }
+  // The three settings become the three boxes, the limits their numbers
+  // (empty or unreadable: no limit). S_DB switches the debug log at once:
+  // DebugLog reads the setting on every entry.
   void OkButtonClick();
   void CancelButtonClick() {}
 
   bool Checked(SaveBox box) const { return checked_[static_cast<int>(box)]; }
+  const std::string& MaxMbText() const { return maxMbText_; }
+  const std::string& MaxDaysText() const { return maxDaysText_; }
 
  private:
   Settings& settings_;
   std::array<bool, kSaveBoxCount> checked_{};
+  std::string maxMbText_;
+  std::string maxDaysText_;
 };
 
 // What the Mode dialog's follow-up works on.

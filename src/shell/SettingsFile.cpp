@@ -20,12 +20,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "audio/NoiseBlanker.h"
+
 namespace merivac {
 
 namespace {
 
-// When a key's line is written.
-enum class When { Always, NotZero, Positive, NotEmpty };
+// When a key's line is written. Changed: only when the value differs from
+// its initial one (an integer's initial value is its fallback; a boolean's
+// is N).
+enum class When { Always, NotZero, Positive, NotEmpty, Changed };
 
 // Every key in the order the file is written, with the fallback value of
 // each integer for a value that is not a valid number. S is Settings or
@@ -91,8 +95,14 @@ void VisitKeys(S& s, V& v) {
   v.Text("LOG_", s.logbookPath, When::NotEmpty);
   v.Bool("UCTY", s.updateCty);
   v.Bool("UWAS", s.updateWas);
-  // Added after the keys above; older readers ignore it.
+  // Added after the keys above; older readers ignore them. Each is written
+  // only when set, so a file that does not use them is byte for byte what
+  // the older readers write.
   v.Text("WURL", s.wasSourceUrl, When::NotEmpty);
+  v.Int("SVMB", s.saveMaxMb, 0, When::Positive);
+  v.Int("SVDY", s.saveMaxDays, 0, When::Positive);
+  v.Bool("NB_E", s.noiseBlanker, When::Changed);
+  v.Int("NB_T", s.noiseBlankerDb, NoiseBlanker::kDefaultThresholdDb, When::Changed);
 }
 
 // The real number in its shortest form up to 15 significant digits, with
@@ -112,14 +122,18 @@ class Writer {
     Line(key, value);
   }
   template <typename T>
-  void Int(const char* key, T value, int64_t, When when) {
+  void Int(const char* key, T value, int64_t initial, When when) {
     const int64_t v = static_cast<int64_t>(value);
     if (when == When::NotZero && v == 0) return;
     if (when == When::Positive && v <= 0) return;
+    if (when == When::Changed && v == initial) return;
     Line(key, std::to_string(v));
   }
   void Real(const char* key, double value) { Line(key, FormatReal(value)); }
-  void Bool(const char* key, bool value) { Line(key, value ? "Y" : "N"); }
+  void Bool(const char* key, bool value, When when = When::Always) {
+    if (when == When::Changed && !value) return;
+    Line(key, value ? "Y" : "N");
+  }
   std::string text;
 
  private:
@@ -214,7 +228,7 @@ class Reader {
   }
 
   // Only "Y" sets a flag; VAGC is on until a line reads "N".
-  void Bool(const char* key, bool& value) {
+  void Bool(const char* key, bool& value, When = When::Always) {
     const bool agc = &value == &s_.spectrumAgc;
     if (line_.compare(0, 7, std::string(key) + (agc ? ": N" : ": Y")) != 0) return;
     value = !agc;
@@ -236,6 +250,10 @@ class Reader {
 void CheckLoaded(Settings& s) {
   if (s.mixerLo < 200 || s.mixerLo > 23999) s.mixerEnabled = false;
   if (s.spectrumGain > 100) s.spectrumGain = 100;
+  if (s.noiseBlankerDb < NoiseBlanker::kMinThresholdDb ||
+      s.noiseBlankerDb > NoiseBlanker::kMaxThresholdDb) {
+    s.noiseBlankerDb = NoiseBlanker::kDefaultThresholdDb;
+  }
   const bool edgesOk = s.spectrumHigh <= 5000 && s.spectrumLow >= 100 &&
                        int64_t{s.spectrumHigh} - s.spectrumLow >= 100;
   if (!edgesOk) {

@@ -23,8 +23,9 @@ inline constexpr double kHighestUtcOffset = 14.0;
 // values already in force; unknown keys and lines shorter than seven
 // characters are ignored; an unreadable integer takes its fallback value,
 // an unreadable TIME 0; a boolean counts only when it reads Y (VAGC: N).
-// Afterwards the mixer frequency, the colour gain and the spectrum edges
-// are checked. windowPlaced is set when both TOP_ and LEFT were read.
+// Afterwards the mixer frequency, the colour gain, the spectrum edges and
+// the noise blanker's threshold (6 to 40 dB, else 12) are checked.
+// windowPlaced is set when both TOP_ and LEFT were read.
 // A CYCL that is not 1, 2, 5 or 10 gives JT9-1 and a TIME outside the
 // world's time zones gives 0; notes (when given) receives a sentence for
 // each such value, and for a file that is not a regular file or is far

@@ -1,6 +1,9 @@
 // Station.cpp - creating, wiring and driving the program-wide objects.
 #include "shell/Station.h"
 
+#include <cmath>
+
+#include "audio/BlankerSetup.h"
 #include "audio/Fft.h"
 #include "audio/MixerSetup.h"
 #include "audio/SoundcardDialogRules.h"
@@ -73,7 +76,9 @@ Station::Station(StationOptions options)
       udpLink_(reporting_.Udp()),
       headless_(options.headless),
       afterSettingsRead_(std::move(options.afterSettingsRead)),
-      outsideFiles_(std::move(options.outsideFiles)) {
+      outsideFiles_(std::move(options.outsideFiles)),
+      retention_(options.freeSpace ? std::move(options.freeSpace)
+                                   : SaveRetention::FreeSpace(SaveRetention::FileSystemFreeSpace)) {
   EngineServices services;
   services.input = &recordInput_;
   services.capture = &captureStage_;
@@ -109,6 +114,7 @@ bool Station::Create(const std::string& dir) {
     privateSave_ = std::make_unique<PrivateFolder>("merivac");
     deps.saveFolder = privateSave_->Path();
   }
+  deps.savingPaused = retention_.SavingPausedFlag();
   decoder_ = std::make_unique<DecoderBridge>(deps);
   bridgeDecoder_ = std::make_unique<BridgeDecoder>(*decoder_);
   EngineServices services = engine_->Services();
@@ -416,11 +422,15 @@ void Station::Activate() {
   // failures go to the report only.
   reporting_.StartUp(report);
   windows_.UpdateHoverHint();
+  if (settings_.noiseBlanker) {
+    report += "Noise blanker on, threshold " + std::to_string(settings_.noiseBlankerDb) + " dB\r\n";
+  }
   report += "Activating application done";
   log_.Write(report);
   startupReport_ = report;
   stationData_.LoadAlertLists();
   ApplyFrontEndMixer(settings_, capture_, controls_);
+  ApplyNoiseBlanker(settings_, controls_);
   // The progress lines go; the decodes come.
   windows_.BandMemo().Clear();
   engine_->StartTimer();
@@ -436,6 +446,12 @@ bool Station::SaveSettingsOnClose(int windowLeft, int windowTop, bool showFailur
   settings_.shortQso = controls_.Checked(Ctl::ShortQSOBox);
   settings_.txFirst = controls_.Checked(Ctl::TxFirstBox);
   settings_.holdTxFreq = controls_.Checked(Ctl::HoldTxBox);
+  // A folder that cannot be written was said at start-up; no second word.
+  if (!folder_.Writable()) {
+    log_.Write("Settings not saved: the program folder is not writable");
+    reporting_.CloseQuery();
+    return false;
+  }
   const bool saved = SaveSettings(settings_, SettingsPath());
   if (!saved) {
     log_.Write("Failed to save the settings to " + SettingsPath());
@@ -467,6 +483,30 @@ void Station::StopForClose() {
 void Station::Tick() {
   if (!engine_->TimerEnabled()) return;
   engine_->TimerTimer();
+  const double cycle = std::floor(engine_->UtcNow() / (settings_.mode / kMinutesPerDay) + 1e-9);
+  if (cycle != lastCycle_) {
+    if (lastCycle_ >= 0) CycleStarted();
+    lastCycle_ = cycle;
+  }
+}
+
+// A new cycle has started (the last one's decoding is over): save/ is kept
+// within its limits and saving pauses while the disk is nearly full.
+void Station::CycleStarted() {
+  if (!folder_.Writable()) return;
+  const std::string save = folder_.Below("save");
+  const SaveRetention::Outcome o = retention_.Check(save, settings_, engine_->UtcNow());
+  if (o.removed > 0) {
+    log_.Write("Removed " + std::to_string(o.removed) + " old recordings from " + save);
+  }
+  const std::string freeMb = std::to_string(o.freeBytes >> 20);
+  if (o.pausedNow) {
+    const std::string text = "Recordings are not saved while the disk is nearly full (" + freeMb +
+                             " MB free in " + save + ").";
+    log_.Write(text);
+    ShowNotice(controls_, text, static_cast<int>(NoticeKind::Warning));
+  }
+  if (o.resumedNow) log_.Write("Recordings are saved again (" + freeMb + " MB free)");
 }
 
 // Shutdown: the timer and the audio channels stop, PTT and the alert line

@@ -38,6 +38,7 @@
 #include "shell/MainHooks.h"
 #include "shell/OutsideFiles.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SaveRetention.h"
 #include "shell/SettingsFile.h"
 #include "spectrum/SpectrumView.h"
 #include "stationdata/Download.h"
@@ -93,6 +94,8 @@ struct StationOptions {
   // Where a program folder's missing outside files are copied from at
   // window creation; none by default (the set-up script provides them).
   OutsideFileSources outsideFiles;
+  // The free space of the disk that holds save/; null: the file system's.
+  SaveRetention::FreeSpace freeSpace;
 };
 
 class Station {
@@ -192,6 +195,7 @@ class Station {
   void StartupAudio(std::string& report);
   void StartupLogbookAndTables(std::string& report);
   void StopForClose();
+  void CycleStarted();
 
   SystemClock systemClock_;
   Clock* clock_;
@@ -244,6 +248,8 @@ class Station {
   bool headless_ = false;
   std::function<void(Settings&)> afterSettingsRead_;
   OutsideFileSources outsideFiles_;
+  SaveRetention retention_;
+  double lastCycle_ = -1;  // the cycle of the last tick, to see a new one start
   std::vector<std::string> outsideFilesReport_;  // what window creation copied
   std::string startupReport_;
   bool activated_ = false;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
+
+#include "support/ScopedTimeZone.h"
+
 namespace merivac {
 namespace {
 
@@ -34,6 +39,22 @@ TEST(DateTime, Formats) {
 TEST(DateTime, JustBeforeMidnightDoesNotRollOver) {
   const double t = EncodeDateTime(2026, 12, 31, 23, 59, 59, 900);
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", t), "2026-12-31 23:59:59");
+}
+
+// UTC is the same in every time zone; local time is UTC plus the zone's offset.
+TEST(DateTime, SystemUtcNowWhateverTheTimeZone) {
+  const struct {
+    const char* tz;
+    double hoursAhead;
+  } zones[] = {{"UTC0", 0}, {"XST-5:30", 5.5}, {"YST+10", -10}, {"ZST-13:45", 13.75}};
+  for (const auto& z : zones) {
+    testing::ScopedTimeZone zone(z.tz);
+    const double epochDays = 25569.0 + static_cast<double>(std::time(nullptr)) / kSecondsPerDay;
+    const double utc = SystemUtcNow();
+    const double local = SystemLocalNow();
+    EXPECT_NEAR(utc, epochDays, 2.0 / kSecondsPerDay) << z.tz;
+    EXPECT_NEAR((local - utc) * 24, z.hoursAhead, 2.0 / 3600) << z.tz;
+  }
 }
 
 }  // namespace

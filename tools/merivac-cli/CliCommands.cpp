@@ -44,12 +44,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  merivac-cli decode --mode N [--mixer-lo HZ] [--multi] [--rx-low HZ --rx-high HZ]\n"
-    "                     [--discard-rx-limits] [--folder DIR] [--utc YYMMDD_HHNN]\n"
-    "                     [--spot CALL:GRID --dial HZ] FILE.wav\n"
+    "  merivac-cli decode --mode N [--mixer-lo HZ] [--noise-blanker [THRESHOLD_DB]] [--multi]\n"
+    "                     [--rx-low HZ --rx-high HZ] [--discard-rx-limits] [--folder DIR]\n"
+    "                     [--utc YYMMDD_HHNN] [--spot CALL:GRID --dial HZ] FILE.wav\n"
     "  merivac-cli encode [--folder DIR] \"MESSAGE\"\n"
     "  merivac-cli synth --mode N --tx FREQ:SNR:MESSAGE [--tx ...] [--seconds S] [--seed K]\n"
-    "                    [--mixer-lo HZ] [--folder DIR] OUT.wav\n"
+    "                    [--mixer-lo HZ] [--noise RMS] [--qrn RATE:DB [--qrn ...]]\n"
+    "                    [--folder DIR] OUT.wav\n"
+    "  merivac-cli waterfall --mode N [--mixer-lo HZ] [--fslo HZ --fshi HZ] [--gain G]\n"
+    "                        [--offs O] [--utc YYMMDD_HHNN] [--noise-blanker [DB]] IN.wav OUT.png\n"
     "  merivac-cli lookup [--folder DIR] CALL...\n"
     "  merivac-cli logbook FILE --band BAND --mode MODE [--calls]\n"
     "  merivac-cli was-from-uls [--active HD.dat] EN.dat OUT\n";
@@ -75,6 +78,8 @@ class ArgWalker {
     value = Next();
     return true;
   }
+  // The place of the next argument, for an option whose value is optional.
+  size_t& Position() { return i_; }
 
  private:
   const std::vector<std::string>& args_;
@@ -223,6 +228,9 @@ bool ParseDecodeArgs(const std::vector<std::string>& args, DecodeOptions& o, std
     } else if (a == "--mixer-lo") {
       if (!w.Value(a, v, error) || !ParseHz(a, v, 200, 19999, o.mixerLo, error)) return false;
       o.mixer = true;
+    } else if (a == "--noise-blanker") {
+      o.blanker = true;
+      if (!TakeBlankerThreshold(args, w.Position(), o.blankerDb, error)) return false;
     } else if (a == "--multi") {
       o.multi = true;
     } else if (a == "--rx-low" || a == "--rx-high") {
@@ -304,6 +312,25 @@ bool ParseSynthArgs(const std::vector<std::string>& args, SynthOptions& o, std::
       }
     } else if (a == "--mixer-lo") {
       if (!w.Value(a, v, error) || !ParseHz(a, v, 200, 19999, o.mixerLo, error)) return false;
+    } else if (a == "--noise") {
+      if (!w.Value(a, v, error) || !ParseNumber(v, o.noiseRms) || !std::isfinite(o.noiseRms) ||
+          o.noiseRms <= 0 || o.noiseRms > 10000) {
+        error = "--noise must be an rms above 0 and at most 10000";
+        return false;
+      }
+    } else if (a == "--qrn") {
+      if (!w.Value(a, v, error)) return false;
+      const size_t colon = v.find(':');
+      BandQrn q;
+      if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), q.rate) ||
+          !ParseNumber(v.substr(colon + 1), q.peakDb) || !std::isfinite(q.rate) ||
+          !std::isfinite(q.peakDb) || q.rate <= 0 || q.rate > 1000 || q.peakDb < 0 ||
+          q.peakDb > 100) {
+        error = "--qrn must be RATE:DB (impulses per second above 0 and at most 1000, peak dB "
+                "above the noise rms from 0 to 100), not \"" + v + "\"";
+        return false;
+      }
+      o.qrn.push_back(q);
     } else if (a == "--folder") {
       if (!w.Value(a, o.folder, error)) return false;
     } else if (a.rfind("--", 0) == 0) {
@@ -336,12 +363,29 @@ bool ParseSynthArgs(const std::vector<std::string>& args, SynthOptions& o, std::
   return error.empty();
 }
 
+bool TakeBlankerThreshold(const std::vector<std::string>& args, size_t& i, int32_t& db,
+                          std::string& error) {
+  int64_t value = 0;
+  if (i >= args.size() || !ParseNumber(args[i], value)) return true;
+  if (value < NoiseBlanker::kMinThresholdDb || value > NoiseBlanker::kMaxThresholdDb) {
+    error = "--noise-blanker takes a threshold from " +
+            std::to_string(NoiseBlanker::kMinThresholdDb) + " to " +
+            std::to_string(NoiseBlanker::kMaxThresholdDb) + " dB, not \"" + args[i] + "\"";
+    return false;
+  }
+  db = static_cast<int32_t>(value);
+  ++i;
+  return true;
+}
+
 void RecordCycle(const std::vector<int16_t>& input48k, uint32_t mode, bool mixer, int32_t mixerLo,
-                 CycleRecording& recording) {
+                 CycleRecording& recording, std::optional<int32_t> blankerDb) {
   Settings settings;
   settings.mode = mode;
   settings.mixerEnabled = mixer;
   settings.mixerLo = mixerLo;
+  settings.noiseBlanker = blankerDb.has_value();
+  settings.noiseBlankerDb = blankerDb.value_or(NoiseBlanker::kDefaultThresholdDb);
   SystemClock clock;
   const bool logOff = false;
   DebugLog log(clock, logOff);
@@ -389,7 +433,8 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   }
 
   auto recording = std::make_unique<CycleRecording>();
-  RecordCycle(input, o.mode, o.mixer, o.mixerLo, *recording);
+  RecordCycle(input, o.mode, o.mixer, o.mixerLo, *recording,
+              o.blanker ? std::optional<int32_t>(o.blankerDb) : std::nullopt);
   if (signals.Signal() != 0) return 128 + signals.Signal();
 
   Settings settings;
@@ -398,16 +443,18 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   settings.discardRxLimits = o.discardRxLimits;
   settings.mixerEnabled = o.mixer;
   settings.mixerLo = o.mixerLo;
+  settings.noiseBlanker = o.blanker;
+  settings.noiseBlankerDb = o.blankerDb;
   const FrequencyLimits limits = ComputeFreqLimits(o.mode, false, o.discardRxLimits);
   const RxFreqLimits rx{o.rxLow ? static_cast<uint16_t>(*o.rxLow) : limits.rxLow,
                         o.rxHigh ? static_cast<uint16_t>(*o.rxHigh) : limits.rxHigh};
-  // The cycle start: the given one, or the current cycle of the PC clock.
+  // The cycle start: the given one, or the current UTC cycle of the PC clock.
   double cycleStart = 0;
   if (!o.utc.empty()) {
     cycleStart = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
-    cycleStart = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
+    cycleStart = std::floor(SystemUtcNow() / cycleDays) * cycleDays;
   }
   // Decoding runs 31 s into the cycle's last minute: the deadline (the
   // nearest minute boundary) is then the cycle's end, 29 s of real time
@@ -473,6 +520,8 @@ int SynthCommand(const SynthOptions& o, std::ostream& out, std::ostream& err) {
   PosixProcessRunner runner;
   BandScenario scenario;
   scenario.seed = o.seed;
+  scenario.noiseRms = o.noiseRms;
+  scenario.qrn = o.qrn;
   for (const auto& tx : o.txs) {
     const auto symbols = RunEncoder(runner, o.folder, tx.message);
     if (!symbols) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -29,8 +30,9 @@ namespace {
 
 constexpr const char* kWaterfallUsage =
     "usage:\n"
-    "  merivac-cli waterfall --mode N [--mixer-lo HZ] [--fslo HZ --fshi HZ]\n"
-    "                        [--gain G] [--offs O] [--utc YYMMDD_HHNN] IN.wav OUT.png\n";
+    "  merivac-cli waterfall --mode N [--mixer-lo HZ] [--noise-blanker [THRESHOLD_DB]]\n"
+    "                        [--fslo HZ --fshi HZ] [--gain G] [--offs O]\n"
+    "                        [--utc YYMMDD_HHNN] IN.wav OUT.png\n";
 
 // Sound-card samples per 50 ms tick.
 constexpr int64_t kTickSamples = kSoundCardRate / 20;
@@ -103,12 +105,19 @@ bool ParseWaterfallArgs(const std::vector<std::string>& args, WaterfallOptions& 
     const std::string& a = args[i];
     const bool option = a.rfind("--", 0) == 0;
     if (option && a != "--mode" && a != "--mixer-lo" && a != "--fslo" && a != "--fshi" &&
-        a != "--gain" && a != "--offs" && a != "--utc") {
+        a != "--gain" && a != "--offs" && a != "--utc" && a != "--noise-blanker") {
       error = "unknown option " + a;
       return false;
     }
     if (!option) {
       files.push_back(a);
+      continue;
+    }
+    if (a == "--noise-blanker") {
+      o.blanker = true;
+      size_t next = i + 1;
+      if (!TakeBlankerThreshold(args, next, o.blankerDb, error)) return false;
+      i = next - 1;
       continue;
     }
     if (i + 1 >= args.size()) {
@@ -188,12 +197,14 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
     start = *ParseCycleName(o.utc);
   } else {
     const double cycleDays = o.mode / kMinutesPerDay;
-    start = std::floor(SystemLocalNow() / cycleDays) * cycleDays;
+    start = std::floor(SystemUtcNow() / cycleDays) * cycleDays;
   }
   Settings settings;
   settings.mode = o.mode;
   settings.mixerEnabled = o.mixer;
   settings.mixerLo = o.mixerLo;
+  settings.noiseBlanker = o.blanker;
+  settings.noiseBlankerDb = o.blankerDb;
   settings.spectrumLow = o.low;
   settings.spectrumHigh = o.high;
   settings.spectrumGain = static_cast<uint8_t>(o.gain);
@@ -233,7 +244,10 @@ int WaterfallCommand(const WaterfallOptions& o, std::ostream& out, std::ostream&
     return kExitUsage;
   }
   const QImage picture = ComposeSpectrumPicture(view);
-  if (!picture.save(QString::fromStdString(o.out), "PNG")) {
+  // Written beside OUT and renamed over it only when complete: a failed
+  // write leaves an earlier OUT as it was and no partial picture.
+  QSaveFile file(QString::fromStdString(o.out));
+  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
     err << "merivac-cli waterfall: cannot write " << o.out << "\n";
     return kExitFailed;
   }

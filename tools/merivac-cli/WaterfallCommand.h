@@ -1,12 +1,14 @@
 // WaterfallCommand.h - merivac-cli waterfall: the spectrum window's picture
 // of a whole recording.
 //
-//   merivac-cli waterfall --mode N [--mixer-lo HZ] [--fslo HZ --fshi HZ]
-//                         [--gain G] [--offs O] [--utc YYMMDD_HHNN] IN.wav OUT.png
+//   merivac-cli waterfall --mode N [--mixer-lo HZ] [--noise-blanker [THRESHOLD_DB]]
+//                         [--fslo HZ --fshi HZ] [--gain G] [--offs O]
+//                         [--utc YYMMDD_HHNN] IN.wav OUT.png
 //
 // IN.wav is a 48000 Hz mono 16-bit recording of the sound-card input. It
-// runs through the program's capture chain (front end mixer, 4:1
-// presampling) into the spectrum view in 50 ms ticks, as the idle stage
+// runs through the program's capture chain (noise blanker when asked for,
+// front end mixer, 4:1 presampling) into the spectrum view in 50 ms ticks,
+// as the idle stage
 // feeds the open window, and OUT.png shows what the window would show
 // after that much audio: scale, marker strip (the mode's limits shaded; a
 // recording has no TX or RX frequency), the waterfall with one row per
@@ -24,12 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/NoiseBlanker.h"
+
 namespace merivac::cli {
 
 struct WaterfallOptions {
   uint32_t mode = 0;
   bool mixer = false;
   int32_t mixerLo = 0;
+  bool blanker = false;
+  int32_t blankerDb = NoiseBlanker::kDefaultThresholdDb;
   int32_t low = 300;    // FSLO
   int32_t high = 1400;  // FSHI
   int gain = 20;        // GAIN

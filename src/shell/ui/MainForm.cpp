@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "spectrum/SpectrumLayout.h"
+
 namespace merivac {
 namespace {
 
@@ -245,10 +247,7 @@ TMainForm::TMainForm(MainControls& controls, MemoModel& bandMemo, MemoModel& rxM
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  mainFont_ = QFont("Liberation Mono");
-  mainFont_.setPixelSize(11);
-  mainFont_.setStyleHint(QFont::Monospace);
-  mainFont_.setFixedPitch(true);
+  mainFont_ = SpectrumWindowFont();
 
   client_ = new QWidget(this);
   client_->setObjectName("ClientArea");
@@ -577,6 +576,7 @@ void TMainForm::BuildMenu() {
       {MenuItem::SettingsRep, "Reporting", "SettingsRepItem"},
       {MenuItem::SettingsAlert, "Alert", "SettingsAlertItem"},
       {MenuItem::SettingsFem, "Front End Mixer", "SettingsFemItem"},
+      {MenuItem::SettingsNb, "Noise Blanker", "SettingsNbItem"},
   };
   static const Entry kTop[] = {
       {MenuItem::Spectrum, "Spectrum", "SpectrumItem"},

@@ -2,6 +2,9 @@
 #include "shell/ui/SaveDialog.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -39,6 +42,25 @@ TSaveForm::TSaveForm(Settings& settings, const QString& captionPrefix, QWidget* 
     boxes_[i] = box;
   }
 
+  // The limits of save/: digits only, empty for none.
+  auto* limits = new QFormLayout;
+  auto makeLimit = [this, limits](const char* name, const char* label,
+                                  void (SaveDialogRules::*set)(const std::string&)) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setMaxLength(6);
+    edit->setToolTip("empty: no limit; the oldest recordings go first");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, set](const QString& text) { (rules_.*set)(text.toStdString()); });
+    limits->addRow(label, edit);
+    return edit;
+  };
+  maxMbEdit_ = makeLimit("MaxMbEdit", "Keep WAV files up to (MB) :", &SaveDialogRules::SetMaxMbText);
+  maxDaysEdit_ =
+      makeLimit("MaxDaysEdit", "Keep WAV files for (days) :", &SaveDialogRules::SetMaxDaysText);
+  layout->addLayout(limits);
+
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("OkButton");
   okButton_->setAutoDefault(false);
@@ -61,6 +83,9 @@ void TSaveForm::FormActivate() {
     const QSignalBlocker block(boxes_[i]);
     boxes_[i]->setChecked(rules_.Checked(static_cast<SaveBox>(i)));
   }
+  const std::string mb = rules_.MaxMbText(), days = rules_.MaxDaysText();
+  maxMbEdit_->setText(QString::fromStdString(mb));
+  maxDaysEdit_->setText(QString::fromStdString(days));
 }
 
 int TSaveForm::ShowModal(QPoint mainTopLeft) {

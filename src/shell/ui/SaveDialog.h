@@ -1,8 +1,9 @@
 // SaveDialog.h - the Save dialog (TSaveForm): which files the program keeps
-// (WAV recordings, decoded messages, the debug log).
+// (WAV recordings, decoded messages, the debug log) and how much of save/
+// it keeps (at most so many MB, so many days).
 //
-// A thin window over SaveDialogRules: opening ticks the boxes from the
-// settings, OK stores them, Cancel only closes.
+// A thin window over SaveDialogRules: opening loads the boxes and the two
+// limits from the settings, OK stores them, Cancel only closes.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include "shell/ModeSaveDialogs.h"
 
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 
 namespace merivac {
@@ -37,6 +39,8 @@ class TSaveForm : public QDialog {
 
   SaveDialogRules rules_;
   std::array<QCheckBox*, kSaveBoxCount> boxes_{};  // WavBox, DecodedBox, DebugBox
+  QLineEdit* maxMbEdit_ = nullptr;
+  QLineEdit* maxDaysEdit_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // SettingsMenu.cpp - the Settings menu's entries and their follow-ups.
 #include "shell/ui/SettingsMenu.h"
 
+#include "audio/BlankerSetup.h"
 #include "audio/MixerSetup.h"
 #include "audio/SoundcardDialogRules.h"
 #include "qso/StationDialogRules.h"
@@ -35,7 +36,8 @@ SettingsMenu::SettingsMenu(Station& station, TMainForm& form, UiServices* ui)
       saveForm_(station.GetSettings(), QString::fromStdString(prefix_), &form),
       pskForm_(station.GetSettings(), QString::fromStdString(prefix_), &form),
       alertForm_(station.GetSettings(), station.Data(), QString::fromStdString(prefix_), &form),
-      femForm_(station.GetSettings(), &form) {
+      femForm_(station.GetSettings(), &form),
+      nbForm_(station.GetSettings(), &form) {
   Settings& s = station.GetSettings();
   MainControls& controls = station.Controls();
   MainHooks& hooks = station.Hooks();
@@ -74,6 +76,11 @@ SettingsMenu::SettingsMenu(Station& station, TMainForm& form, UiServices* ui)
     const QPoint at = Corner();
     femForm_.Run(prefix_, at.x(), at.y());
     ApplyFrontEndMixer(s, station_.Capture(), controls);
+  });
+  hooks.OnMenu(MenuItem::SettingsNb, [this, &s, &controls] {
+    const QPoint at = Corner();
+    nbForm_.Run(prefix_, at.x(), at.y());
+    ApplyNoiseBlanker(s, controls);
   });
 }
 

@@ -11,12 +11,14 @@
 //   Reporting        spotting and broadcasting started or stopped
 //   Alert            nothing (the dialog rebuilds the alert lists)
 //   Front End Mixer  the mixer prepared, DialLabel red while it is on
+//   Noise Blanker    the Band Activity caption red while the blanker is on
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "audio/ui/FemDialog.h"
+#include "audio/ui/NbDialog.h"
 #include "audio/ui/SoundcardDialog.h"
 #include "qso/ui/StationDialog.h"
 #include "radio/RadioDialogModel.h"
@@ -46,6 +48,7 @@ class SettingsMenu {
   TPskForm& ReportingDialog() { return pskForm_; }
   TAlertForm& AlertDialog() { return alertForm_; }
   TFemForm& MixerDialog() { return femForm_; }
+  TNbForm& BlankerDialog() { return nbForm_; }
 
  private:
   QPoint Corner() const { return form_.pos() + QPoint(30, 30); }
@@ -63,6 +66,7 @@ class SettingsMenu {
   TPskForm pskForm_;
   TAlertForm alertForm_;
   TFemForm femForm_;
+  TNbForm nbForm_;
 };
 
 }  // namespace merivac

@@ -7,6 +7,7 @@
 
 #include "audio/AudioDevicesSetup.h"
 #include "audio/BandSimulator.h"
+#include "common/DateTime.h"
 #include "common/DebugLog.h"
 #include "common/Mode.h"
 #include "SignalMeasure.h"
@@ -202,7 +203,14 @@ TEST(BandScenarioTest, ErrorsNameTheLine) {
       {"signal mode=-1 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
       {"signal mode=1e300 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
       {"signal mode=4294967297 freq=1000 snr=-10 symbols=" + ok + "\n", "line 1: mode must be 1, 2, 5 or 10"},
-      {"sigal freq=1\n", "line 1: unknown line \"sigal\" (noise, seed or signal expected)"},
+      {"sigal freq=1\n", "line 1: unknown line \"sigal\" (noise, seed, signal or qrn expected)"},
+      {"qrn rate=10\n", "line 1: a qrn line needs rate= and peak="},
+      {"qrn rate=0 peak=40\n",
+       "line 1: rate must be impulses per second, above 0 and at most 1000"},
+      {"qrn rate=10 peak=101\n", "line 1: peak must be a number of dB from 0 to 100"},
+      {"qrn rate=10 peak=40 width=2\n", "line 1: unknown key \"width\""},
+      {"qrn 10 40\n", "line 1: \"10\" is not key=value"},
+      {"noise 0\n\nqrn rate=1 peak=10\n", "line 3: a qrn peak needs noise above 0"},
       {"signal freq=1000 snr=-10\n", "line 1: a signal needs either symbols= or message="},
       {"signal snr=-10 symbols=" + ok + "\n", "line 1: a signal needs freq= and snr="},
       {"signal freq=1000 snr=-10 frq=3 symbols=" + ok + "\n", "line 1: unknown key \"frq\""},
@@ -239,6 +247,82 @@ TEST(BandScenarioTest, ErrorsNameTheLine) {
   EXPECT_EQ(sc.transmissions.at(0).cycleStarts.size(), 2u);
   EXPECT_TRUE(ParseBandScenario("seed 18446744073709551615\n", {}, sc, error)) << error;
   EXPECT_EQ(sc.seed, 18446744073709551615u);
+  ASSERT_TRUE(ParseBandScenario("qrn rate=12.5 peak=40 # storms\nqrn peak=20 rate=100\n", {}, sc,
+                                error))
+      << error;
+  ASSERT_EQ(sc.qrn.size(), 2u);
+  EXPECT_EQ(sc.qrn[0].rate, 12.5);
+  EXPECT_EQ(sc.qrn[0].peakDb, 40);
+  EXPECT_EQ(sc.qrn[1].rate, 100);
+  EXPECT_EQ(sc.qrn[1].line, 2);
+}
+
+// The band with QRN against the same band without: the noise and signals
+// are sample for sample the same, and the difference is a burst of at most
+// 1.5 ms at each impulse, whose envelope starts at the peak above the noise
+// rms, at Poisson times (mean gap 1 / rate, gaps as spread as their mean)
+// that come from the seed and not from how the band is cut into chunks.
+TEST(BandQrnTest, ImpulsesComeAtTheirRateAndPeakOverTheUnchangedBand) {
+  BandScenario base;
+  base.noiseRms = 300;
+  base.seed = 11;
+  BandSignal s;
+  s.freq = 1000;
+  s.snrDb = 0;
+  s.symbols = Pattern();
+  base.transmissions.push_back(s);
+  BandScenario stormy = base;
+  stormy.qrn.push_back(BandQrn{10, 30, 1});
+  const int64_t first = UtcSampleNumber(EncodeDateTime(2026, 3, 1, 12, 0));
+  const size_t n = 120 * 48000;
+  auto produce = [&](const BandScenario& sc, int32_t chunk) {
+    BandSynth synth(sc);
+    std::vector<int16_t> x(n);
+    for (size_t at = 0; at < n; at += static_cast<size_t>(chunk)) {
+      const auto m = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(chunk), n - at));
+      synth.Produce(x.data() + at, m, first + static_cast<int64_t>(at));
+    }
+    return x;
+  };
+  const auto calm = produce(base, 48000);
+  const auto storm = produce(stormy, 48000);
+  EXPECT_EQ(produce(stormy, 1001), storm);
+
+  // Bursts: runs of differing samples, at least 1.5 ms apart.
+  const double peak = 300 * std::pow(10, 30 / 20.0);
+  std::vector<size_t> starts;
+  size_t last = 0, differing = 0;
+  double largest = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int d = storm[k] - calm[k];
+    if (d == 0) continue;
+    ASSERT_LE(std::abs(d), peak + 1) << k;
+    largest = std::max(largest, std::fabs(static_cast<double>(d)));
+    if (starts.empty() || k >= last + 72) starts.push_back(k);
+    last = k;
+    ++differing;
+  }
+  EXPECT_GT(largest, 0.95 * peak);
+  // Each burst lasts 72 samples, nearly all of them changed.
+  EXPECT_LT(differing, 72 * starts.size() * 11 / 10);
+  EXPECT_GT(differing, 72 * starts.size() * 8 / 10);
+  // 1200 impulses expected in 120 s (sd 35); a few overlap and count once.
+  EXPECT_GT(starts.size(), 1050u);
+  EXPECT_LT(starts.size(), 1340u);
+  double sum = 0, sum2 = 0;
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const double gap = static_cast<double>(starts[i] - starts[i - 1]) / 48000;
+    sum += gap;
+    sum2 += gap * gap;
+  }
+  const double gaps = static_cast<double>(starts.size() - 1);
+  const double mean = sum / gaps, sd = std::sqrt(sum2 / gaps - mean * mean);
+  EXPECT_NEAR(mean, 0.1, 0.01);
+  EXPECT_NEAR(sd / mean, 1.0, 0.15);  // exponential gaps
+
+  // Another seed: other impulse times over other noise.
+  stormy.seed = 12;
+  EXPECT_NE(produce(stormy, 48000), storm);
 }
 
 // Every signal is synthesised in every tick, so a scenario holds at most

@@ -1,6 +1,8 @@
 // WavDevicesTest.cpp - the WAV-file input and the WAV recorder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,51 @@ TEST(WavFileInputTest, WrongFormatsAreRefusedWithTheReason) {
   EXPECT_EQ(error, "WAV file " + path + ": not a RIFF/WAVE file");
   EXPECT_FALSE(reader.Open((dir.Path() / "missing.wav").string(), error));
   EXPECT_EQ(error, "WAV file " + (dir.Path() / "missing.wav").string() + ": cannot be opened");
+}
+
+// Only a regular file is read, and it is refused at once otherwise: a FIFO
+// would block the open, a device would never end.
+TEST(WavFileInputTest, OnlyRegularFilesAreRead) {
+  testing::TempDir dir;
+  const std::string fifo = (dir.Path() / "fifo.wav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.Str()}) {
+    WavReader reader;
+    std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.Open(path, error)) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << path;
+    EXPECT_EQ(error, "WAV file " + path + ": cannot be opened: not a regular file");
+  }
+}
+
+// A chunk before "data" that claims 0xFFFFFFFF bytes runs past the end of
+// the file: no data chunk, not the chunk's own bytes read as the next header.
+TEST(WavFileInputTest, ChunkOfSize0xFFFFFFFFIsNotSkippedOverByWrapping) {
+  testing::TempDir dir;
+  const std::string path = (dir.Path() / "in.wav").string();
+  std::string b = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i)); };
+  auto u16 = [&](uint16_t v) { b += static_cast<char>(v), b += static_cast<char>(v >> 8); };
+  u32(0xFFFFFFFFu);
+  b += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(48000);
+  u32(96000);
+  u16(2);
+  u16(16);
+  b += "JUNK";
+  u32(0xFFFFFFFFu);
+  b += "data";  // inside the JUNK chunk
+  u32(2000);
+  b += std::string(2000, '\x11');
+  std::ofstream(path, std::ios::binary) << b;
+  WavReader reader;
+  std::string error;
+  EXPECT_FALSE(reader.Open(path, error));
+  EXPECT_EQ(error, "WAV file " + path + ": no data chunk");
 }
 
 TEST(WavFileInputTest, WrongFormatThroughTheDeviceLayerGoesToTheLog) {

@@ -391,5 +391,79 @@ TEST(CaptureChain, InputPeakTakesAbsoluteValuesUpToFullScale) {
   EXPECT_EQ(rig.chain.InputPeak(), 0);
 }
 
+// The noise blanker works on the sound-card samples before everything else,
+// and only while the settings switch it on: the recording is the input
+// delayed by the look-ahead (32 samples, 8 recorded samples in JT9-1) with
+// the impulses muted; switched off the chain is exactly what it was.
+TEST(CaptureChain, NoiseBlankerMutesImpulsesInTheRecordingWhileOn) {
+  const auto clean = Tone(6 * kBlock, 1000, 3000);
+  auto spiky = clean;
+  std::vector<size_t> spikes;
+  for (size_t at = 20000; at + 3 < spiky.size(); at += 9000) {
+    spikes.push_back(at);
+    for (size_t k = 0; k < 3; ++k) spiky[at + k] = 30000;
+  }
+  auto record = [](const std::vector<int16_t>& input, bool blanker) {
+    CaptureRig rig;
+    rig.settings.mode = 1;
+    rig.settings.noiseBlanker = blanker;
+    rig.chain.StartCycleCapture();
+    EXPECT_TRUE(rig.Feed(input));
+    return rig.Recorded();
+  };
+  const auto reference = record(clean, false);
+  const auto off = record(spiky, false);
+  const auto on = record(spiky, true);
+  ASSERT_EQ(on.size(), reference.size());
+  ASSERT_EQ(off.size(), reference.size());
+  auto peak = [](const std::vector<int16_t>& x) {
+    int m = 0;
+    for (int16_t v : x) m = std::max(m, std::abs(int{v}));
+    return m;
+  };
+  EXPECT_GT(peak(off), 20000);  // three samples of 30000 in a 4-sample average
+  EXPECT_LE(peak(on), 3000);
+  size_t compared = 0;
+  for (size_t i = 10; i < on.size(); ++i) {  // after the fade-in of the first 8 input samples
+    const size_t input = 4 * (i - 8);
+    const bool nearSpike = std::any_of(spikes.begin(), spikes.end(), [&](size_t at) {
+      return input + 4 + 40 > at && input < at + 3 + 50;
+    });
+    if (nearSpike) continue;
+    ASSERT_EQ(on[i], reference[i - 8]) << "recorded sample " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, on.size() - 200);
+}
+
+// In the idle stage the spectrum sees the blanked input too; switched off
+// the blanker is left out, and switched on again it starts afresh with its
+// empty look-ahead.
+TEST(CaptureChain, NoiseBlankerFollowsItsSettingInTheIdleStage) {
+  CaptureRig rig;
+  auto spiky = Tone(8000, 1000, 3000);
+  for (size_t k = 4000; k < 4003; ++k) spiky[k] = 30000;
+  auto idle = [&] {
+    rig.spectrum.samples_.clear();
+    rig.input.Append(spiky);
+    rig.chain.ProcessIdleInput();
+    int m = 0;
+    for (int16_t v : rig.spectrum.samples_) m = std::max(m, std::abs(int{v}));
+    return m;
+  };
+  rig.settings.noiseBlanker = true;
+  EXPECT_LE(idle(), 3000);
+  EXPECT_EQ(rig.chain.Blanker().Stretches(), 1);
+  rig.settings.noiseBlanker = false;
+  EXPECT_GT(idle(), 20000);
+  rig.settings.noiseBlanker = true;
+  rig.settings.noiseBlankerDb = 18;  // the spike is 19.6 dB above the tone's level
+  EXPECT_LE(idle(), 3000);
+  EXPECT_EQ(rig.chain.Blanker().ThresholdDb(), 18);
+  EXPECT_EQ(rig.chain.Blanker().Stretches(), 1);
+  // The empty look-ahead: 32 input samples, 8 presampled ones.
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(rig.spectrum.samples_[i], 0) << i;
+}
+
 }  // namespace
 }  // namespace merivac

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -39,6 +40,7 @@ class FakeChild : public ChildProcess {
     chunks_.pop_front();
     const int n = std::min<int>(max, static_cast<int>(c.size()));
     std::copy(c.begin(), c.begin() + n, buf);
+    if (n < static_cast<int>(c.size())) chunks_.push_front(c.substr(static_cast<size_t>(n)));
     return n;
   }
   void Terminate() override { *terminated_ += 1; }
@@ -157,6 +159,8 @@ TEST_F(DecodeCycleTest, OnePassArgumentsDispatchAndCleanUp) {
   EXPECT_EQ(bridge.WavFileName(), "261209_1940.wav");
   EXPECT_EQ(result.passesRun, 1);
   EXPECT_EQ(result.lastPassDecodes, 2u);
+  EXPECT_FALSE(result.decoderFailed);
+  EXPECT_FALSE(result.recordingFailed);
   // Sorted by frequency; the own call makes the second light red.
   ASSERT_EQ(windows.BandMemo().LineCount(), 2u);
   EXPECT_EQ(windows.BandMemo().Line(0).text, "1940 -15  0.0  700 1  N0CALL K1ABC -12");
@@ -199,6 +203,8 @@ TEST_F(DecodeCycleTest, SilentDecoderFailsAtTheDeadlineAndNoFurtherPassRuns) {
   settings.multiDecode = true;
   const auto result = bridge.DecodeCycle();  // the fake prints nothing
   EXPECT_EQ(result.passesRun, 1);
+  EXPECT_TRUE(result.decoderFailed);
+  EXPECT_FALSE(result.recordingFailed);
   EXPECT_GE(clock.Now(), DecodeDeadline(EncodeDateTime(2026, 12, 9, 19, 40, 51)));
   ASSERT_EQ(windows.BandMemo().LineCount(), 1u);
   EXPECT_EQ(windows.BandMemo().Line(0).text, "1941                  Failed to decode");
@@ -218,6 +224,8 @@ TEST_F(DecodeCycleTest, DecoderThatCannotStartCountsAsFailureOnce) {
   runner.canStart = false;
   const auto result = bridge.DecodeCycle();
   EXPECT_EQ(result.passesRun, 1);
+  EXPECT_TRUE(result.decoderFailed);
+  EXPECT_FALSE(result.recordingFailed);
   ASSERT_EQ(windows.BandMemo().LineCount(), 1u);
   EXPECT_NE(windows.BandMemo().Line(0).text.find("Failed to decode"), std::string::npos);
   EXPECT_NE(DebugText().find("Decoder could not be started: not there [RX]"), std::string::npos);
@@ -228,8 +236,38 @@ TEST_F(DecodeCycleTest, UnwritableWavSkipsThePass) {
   std::filesystem::remove_all(folder.Path() / "save");
   const auto result = bridge.DecodeCycle();
   EXPECT_EQ(result.passesRun, 1);
+  EXPECT_TRUE(result.recordingFailed);
+  EXPECT_FALSE(result.decoderFailed);
   EXPECT_TRUE(runner.starts.empty());
   EXPECT_NE(DebugText().find("Decoding pass 0 skipped [RX]"), std::string::npos);
+}
+
+// A decoder that prints far more decodes than any band gives (1999 distinct
+// well-formed lines, just within its output cap): the cycle shows the 500 of
+// the lowest frequencies, and the cycle counts as failed.
+TEST_F(DecodeCycleTest, AtMost500DecodesACycle) {
+  settings.multiDecode = true;
+  std::string out;
+  for (int i = 1998; i >= 0; --i) {  // highest frequency first: the sorting decides
+    char line[64];
+    std::snprintf(line, sizeof line, "1940 -15  0.1 %4d @  CQ W%d FN42\n", 100 + 2 * i, 1000 + i);
+    out += line;
+  }
+  runner.outputs = {out};
+  const auto result = bridge.DecodeCycle();
+  EXPECT_EQ(result.lastPassDecodes, 1999u);
+  EXPECT_EQ(result.passesRun, 1) << "no further pass once the cycle is full";
+  ASSERT_EQ(result.decodes.size(), 500u);
+  EXPECT_EQ(result.accepted, 500u);
+  EXPECT_EQ(result.decodes.front().AudioFreq, 100);
+  EXPECT_EQ(result.decodes.back().AudioFreq, 100 + 2 * 499);
+  EXPECT_EQ(windows.BandMemo().LineCount(), 500u);
+  EXPECT_EQ(sinks.udp.size(), 500u);
+  EXPECT_TRUE(result.decoderFailed);
+  EXPECT_FALSE(result.recordingFailed);
+  EXPECT_NE(DebugText().find("More than 500 decodes in one cycle, the rest dropped [RX]"),
+            std::string::npos)
+      << DebugText();
 }
 
 TEST_F(DecodeCycleTest, ClickDuringAPassPreventsTheNextOne) {
@@ -264,6 +302,29 @@ TEST_F(DecodeCycleTest, SlowModeCorrectionAndRoutingInJt910) {
   EXPECT_EQ(result.decodes[0].Snr, -25);
   EXPECT_EQ(windows.BandMemo().Line(0).text, "1940 -25  0.0  200 X  CQ K1ABC FN42");
   EXPECT_EQ(windows.RxMemo().LineCount(), 1u);  // 201 Hz is not exactly the RX frequency
+}
+
+// The decode datagram's time: the cycle's start on the local clock, the
+// decoding time (in the cycle's last minute) less (mode - 1) minutes.
+TEST_F(DecodeCycleTest, DatagramTimeIsTheCyclesStart) {
+  struct Case {
+    uint32_t mode;
+    int hour, minute, second;
+    const char* hhnn;
+  };
+  const Case cases[] = {{1, 12, 37, 51, "1237"}, {2, 12, 37, 51, "1236"},
+                        {5, 0, 4, 52, "0000"},   {10, 12, 39, 50, "1230"},
+                        {10, 23, 59, 50, "2350"}};
+  for (const Case& c : cases) {
+    settings.mode = c.mode;
+    clock.Set(EncodeDateTime(2026, 12, 9, c.hour, c.minute, c.second));
+    limits = {200, 415};
+    sinks.udp.clear();
+    runner.outputs = {Line("2400", "CQ K1ABC FN42")};
+    bridge.DecodeCycle();
+    ASSERT_EQ(sinks.udp.size(), 1u) << c.hhnn;
+    EXPECT_EQ(sinks.udp[0].substr(0, 5), std::string(c.hhnn) + "|") << sinks.udp[0];
+  }
 }
 
 // The real decoder on an ideal JT9-1 signal.

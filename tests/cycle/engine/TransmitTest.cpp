@@ -523,8 +523,10 @@ TEST(TxControls, ModeChangeEndsTheTransmissionAndTheNewCyclesFollow) {
   ArmForTenOClock(rig);
   rig.RunUntil(At(10, 0, 30));
   ASSERT_TRUE(rig.engine.Flags().streaming);
+  ASSERT_TRUE(rig.inputChannel.Paused());
   rig.settings.mode = 2;
   rig.engine.ModeChanged();
+  EXPECT_FALSE(rig.inputChannel.Paused()) << "the next cycle would record nothing";
   EXPECT_FALSE(rig.radio.ptt);
   EXPECT_EQ(rig.output.QueuedBytes(), 0u);
   EXPECT_FALSE(rig.engine.Flags().transmitting);

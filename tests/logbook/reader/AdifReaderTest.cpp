@@ -162,16 +162,28 @@ TEST(ReadLogbook, AdxWhateverItsLayout) {
       lf630);
   EXPECT_EQ(r.calls, (std::vector<std::string>{"K1ABC", "G3XYZ"}));
   EXPECT_EQ(r.count, 2);
-  // No <RECORDS>: no records, no failure.
-  EXPECT_EQ(read("<?xml version=\"1.0\"?><ADX><HEADER/></ADX>", lf630).count, 0);
-  // Not XML at all: not read.
-  r = read("<CALL:5>K1ABC<EOR>", lf630);
-  EXPECT_EQ(r.count, -1);
-  EXPECT_NE(r.problem.find("XML error"), std::string::npos);
+  // Files that never reach <RECORDS> hold no records: count 0, not a failure,
+  // whatever the parser makes of them; its complaint is kept for the debug log.
+  const struct {
+    const char* text;
+    bool problem;
+  } noRecords[] = {
+      {"<?xml version=\"1.0\"?><ADX><HEADER/></ADX>", false},
+      {"", true},
+      {"\n\n   \n\t\n", true},
+      {"hello", true},
+      {"<CALL:5>K1ABC<EOR>", true},
+  };
+  for (const auto& c : noRecords) {
+    r = read(c.text, lf630);
+    EXPECT_EQ(r.count, 0) << "'" << c.text << "'";
+    EXPECT_TRUE(r.calls.empty()) << "'" << c.text << "'";
+    EXPECT_EQ(r.problem.empty(), !c.problem) << "'" << c.text << "': " << r.problem;
+  }
   // Cut off after a record: what was read counts, and the problem is told.
   r = read("<ADX><RECORDS><RECORD><CALL>K1ABC</CALL></RECORD><RECORD><CALL>G3", lf630);
   EXPECT_EQ(r.count, 1);
-  EXPECT_FALSE(r.problem.empty());
+  EXPECT_NE(r.problem.find("XML error"), std::string::npos);
 }
 
 // The six real files, each under several band and mode choices.

@@ -243,6 +243,19 @@ TEST_F(RadioOkTest, PortNotInTheListIsKeptAndNotReopened) {
   EXPECT_TRUE(ui.dialogs.empty());
 }
 
+// VOX unticked by hand with no PTT line ticked: the line names no PTT, and
+// PTT is VOX all the same.
+TEST_F(RadioOkTest, NoPttBoxTickedLeavesPttOutOfTheLine) {
+  model.Open(settings);
+  model.SelectPort(1);  // VOX stays ticked, now clickable
+  model.ClickBox(VoxBox, false);
+  ASSERT_EQ(Picture(model), "ooooo-");
+  EXPECT_EQ(Ok(), "Radio settings changed: port = ttyS0, TX delay = 0 ms, WDT = 0 minutes");
+  EXPECT_EQ(settings.port, "ttyS0");
+  EXPECT_EQ(settings.pttMethod, 0);
+  EXPECT_TRUE(ui.dialogs.empty());
+}
+
 // The log line tells what the operator chose; the setting is what works.
 TEST_F(RadioOkTest, FailedPortMeansVoxWhateverTheBoxesShow) {
   driver.failOpen = true;

@@ -2,6 +2,7 @@
 // from the program folder or the search path, all six entry points or none,
 // the station and seen-callsign records byte for byte, the choice of the
 // reported station, and the calls with their arguments and results.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -308,6 +309,9 @@ TEST(SharedReporterLibraryTest, FolderFirstThenTheSearchPath) {
   EXPECT_EQ(ours.LoadedFrom(), folder.Str() + "/" + kReporterLibraryName);
   psk.ShutdownReporter();
   EXPECT_FALSE(ours.Loaded());
+  // Really unloaded: a later load by name cannot find this copy again.
+  const std::string path = folder.Str() + "/" + kReporterLibraryName;
+  EXPECT_EQ(::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 
   // A library found on the search path (the C library here) that has none
   // of the entry points does not bind.

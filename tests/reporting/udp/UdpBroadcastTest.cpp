@@ -91,12 +91,36 @@ class UdpBroadcasterTest : public ::testing::Test {
 
 TEST_F(UdpBroadcasterTest, LoopbackAddressGetsTheDatagramsItself) {
   ASSERT_TRUE(configured.Ok());
-  ASSERT_TRUE(udp.OpenUdp("127.0.0.1", configured.Port()));
-  EXPECT_EQ(udp.DestinationAddress(), "127.0.0.1");
-  udp.SendOpen();
-  const auto got = configured.Receive();
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->bytes, "Merivac|0.1.0.0.|O|");
+  // Leading zeros pass the dialog's rule, so they must open too.
+  for (const char* address : {"127.0.0.1", "127.000.0.01"}) {
+    ASSERT_TRUE(udp.OpenUdp(address, configured.Port())) << address;
+    EXPECT_EQ(udp.DestinationAddress(), "127.0.0.1");
+    udp.SendOpen();
+    const auto got = configured.Receive();
+    ASSERT_TRUE(got) << address;
+    EXPECT_EQ(got->bytes, "Merivac|0.1.0.0.|O|");
+    udp.CloseUdp();
+  }
+}
+
+TEST(DottedAddress, FourGroupsUpTo255WithLeadingZeros) {
+  struct Case {
+    const char* text;
+    std::optional<uint32_t> value;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", 0x7F000001u},       {"192.168.001.255", 0xC0A801FFu},
+      {"0.0.0.0", 0u},                  {"255.255.255.255", 0xFFFFFFFFu},
+      {"256.0.0.1", std::nullopt},      {"1.2.3", std::nullopt},
+      {"1.2.3.4.5", std::nullopt},      {"1.2.3.", std::nullopt},
+      {".1.2.3", std::nullopt},         {"1..2.3", std::nullopt},
+      {"1.2.3.0004", std::nullopt},     {"1.2.3.4 ", std::nullopt},
+      {"a.b.c.d", std::nullopt},        {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDottedAddress(c.text), c.value) << c.text;
+  EXPECT_EQ(DottedText(0xC0A801FFu), "192.168.1.255");
+  EXPECT_TRUE(IsLoopbackAddress("127.255.0.01"));
+  EXPECT_FALSE(IsLoopbackAddress("128.0.0.1"));
 }
 
 TEST_F(UdpBroadcasterTest, AnyOtherAddressMeansTheBroadcastAddress) {

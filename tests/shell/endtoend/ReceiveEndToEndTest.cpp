@@ -6,7 +6,9 @@
 // front end mixer shifting the band down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "StationRig.h"
@@ -128,6 +130,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ReceiveCase{"Jt9_1_Mixer", 1, 900, 1300, false, 10000},
                       ReceiveCase{"Jt9_5_Mixer", 5, 400, 700, false, 10000}),
     [](const ::testing::TestParamInfo<ReceiveCase>& p) { return p.param.name; });
+
+// One JT9-1 receive cycle of a station on the band simulator's scenario,
+// through the real tick; returns what Band Activity shows.
+std::vector<DecodeColumns> ReceiveOneCycle(const std::string& scenarioText,
+                                           const std::function<void(Settings&)>& adjust) {
+  const double boundary = EncodeDateTime(2026, 3, 1, 12, 0);
+  ManualClock clock;
+  SimTime time(clock, boundary - 0.987 / kSecondsPerDay);
+  testing::TempDir scenarioDir;
+  const std::string scenario = (scenarioDir.Path() / "band.txt").string();
+  std::ofstream(scenario) << scenarioText;
+  AudioDeviceOptions audio;
+  audio.soundCards = false;
+  audio.bandScenarioPath = scenario;
+  StationRig rig(clock, audio);
+  StationSetup setup;
+  setup.call = "DL1ABC";
+  setup.grid = "JO62";
+  setup.input = "Band simulator";
+  setup.output = "WAV recorder";
+  setup.adjust = adjust;
+  rig.Start(setup);
+  if (::testing::Test::HasFatalFailure()) return {};
+  Station& s = rig.S();
+  const double decodeAt = boundary + (DecodeStartSeconds(1) + 0.2) / kSecondsPerDay;
+  bool captured = false;
+  while (time.Now() < decodeAt) {
+    time.Step();
+    s.Tick();
+    captured = captured || s.GetEngine().Flags().capturing;
+  }
+  EXPECT_TRUE(captured) << "no receive cycle started";
+  EXPECT_FALSE(s.GetEngine().Flags().capturing) << "the cycle was not decoded";
+  return StationRig::Decodes(s.BandMemo());
+}
+
+// Lightning noise, 50 impulses a second peaking 40 dB above the noise,
+// hides a -18 dB station from the decoder; with the noise blanker switched
+// on in the settings the same band decodes.
+TEST(ReceiveUnderQrn, NoiseBlankerRecoversTheDecodeThatQrnPrevents) {
+  if (!HaveWsjtTools()) GTEST_SKIP() << "jt9 or jt9code is not installed";
+  const std::string band = std::string("noise 300\nseed 7\nqrn rate=50 peak=40\n") +
+                           "signal mode=1 freq=1225 snr=-18 message=\"" + kCq + "\"\n";
+  for (const bool blanker : {false, true}) {
+    SCOPED_TRACE(blanker ? "blanker on" : "blanker off");
+    const auto decodes = ReceiveOneCycle(band, [blanker](Settings& st) {
+      st.noiseBlanker = blanker;
+      st.noiseBlankerDb = 12;
+    });
+    const bool found = std::any_of(decodes.begin(), decodes.end(),
+                                   [](const DecodeColumns& d) { return d.message == kCq; });
+    EXPECT_EQ(found, blanker) << decodes.size() << " decodes";
+    if (blanker) {
+      EXPECT_EQ(decodes.size(), 1u);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace merivac::endtoend

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -149,61 +150,95 @@ TEST(SendingStops, ModeTakenFromADecodeEndsTuneForGood) {
   EXPECT_TRUE(w.Form().Widget(Ctl::TuneButton)->isVisible());
 }
 
-// The watchdog trips in the middle of a transmission. The receive cycle
-// after it must record and decode as any other: the transmission had paused
-// the input, and the trip must resume it.
-TEST(SendingStops, WatchdogTripLeavesTheNextReceiveCycleDecodable) {
+// A transmission ends from outside the Tune and Halt controls: the watchdog
+// trips in the middle of it, or the operator picks another mode in the Mode
+// dialog (open while TX was armed by a selection). The receive cycle after
+// it must record and decode as any other: the transmission had paused the
+// input, and whatever ends it must resume it.
+TEST(SendingStops, TransmissionEndedFromOutsideLeavesTheNextReceiveCycleDecodable) {
   if (!HaveWsjtTools()) GTEST_SKIP() << "jt9 or jt9code is not installed";
-  testing::TempDir scenarioDir;
-  const std::string scenario = (scenarioDir.Path() / "band.txt").string();
-  std::ofstream(scenario) << "noise 1000\nseed 3\n"
-                          << "signal mode=1 freq=1200 snr=-15 cycles=first "
-                             "message=\"CQ K1ABC FN42\"\n";
-  ManualClock clock;
-  SimTime time(clock, EncodeDateTime(2026, 12, 9, 10, 0, 30) + 0.013 / kSecondsPerDay);
-  testing::TempDir recordings;
-  AudioDeviceOptions audio = SimulatedOnly(scenario);
-  audio.recorderFolder = recordings.Str();
-  StationRig rig(clock, audio);
-  StationSetup setup;
-  setup.call = "DL1ABC";
-  setup.grid = "JO62";
-  setup.input = "Band simulator";
-  setup.output = "WAV recorder";
-  rig.Start(setup);
-  if (HasFatalFailure()) return;
-  Station& s = rig.S();
-  s.GetSettings().watchdogMinutes = 2;
-  s.GetSettings().txFirst = false;  // transmit in the second cycles: 10:01, 10:03
-  s.Controls().SetChecked(Ctl::GenMsgButton, true);
-  s.Controls().SetText(Ctl::GenMsgEdit, "CQ DL1ABC JO62");
-  s.GetEngine().EnableTxButtonClick();
-
-  auto runUntil = [&](int minute, double second) {
-    const double t = EncodeDateTime(2026, 12, 9, 10, minute, 0) + second / kSecondsPerDay;
-    while (time.Now() < t) {
-      time.Step();
-      s.Tick();
-    }
+  struct Case {
+    const char* name;
+    bool byModeDialog;  // else the watchdog
+    uint32_t nextMode;  // the mode of the receive cycle after it
+    int nextCycleMinute;
   };
-  runUntil(1, 20);
-  ASSERT_TRUE(s.GetEngine().Flags().transmitting);
-  s.GetEngine().WDPanelClick();  // restarts the countdown: it ends at 10:03:20
-  runUntil(3, 10);
-  ASSERT_TRUE(s.GetEngine().Flags().transmitting) << "the 10:03 transmission did not start";
-  runUntil(3, 22);
-  ASSERT_FALSE(s.GetEngine().Flags().txEnabled) << "the watchdog did not trip";
-  EXPECT_FALSE(s.GetEngine().Flags().transmitting);
-  EXPECT_FALSE(LineAsserted(rig.Serial().dtrEdges));
+  const Case cases[] = {
+      {"watchdog trip", false, 1, 4},
+      {"Mode dialog JT9-1 -> JT9-2", true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir scenarioDir;
+    const std::string scenario = (scenarioDir.Path() / "band.txt").string();
+    const double nextCycle = EncodeDateTime(2026, 12, 9, 10, c.nextCycleMinute, 0);
+    std::ofstream(scenario) << "noise 1000\nseed 3\nsignal mode=" << c.nextMode
+                            << " freq=1200 snr=-15 cycles="
+                            << FormatDateTime("yymmdd_hhnn", nextCycle)
+                            << " message=\"CQ K1ABC FN42\"\n";
+    ManualClock clock;
+    SimTime time(clock, EncodeDateTime(2026, 12, 9, 10, 0, 30) + 0.013 / kSecondsPerDay);
+    testing::TempDir recordings;
+    AudioDeviceOptions audio = SimulatedOnly(scenario);
+    audio.recorderFolder = recordings.Str();
+    StationRig rig(clock, audio);
+    StationSetup setup;
+    setup.call = "DL1ABC";
+    setup.grid = "JO62";
+    setup.input = "Band simulator";
+    setup.output = "WAV recorder";
+    rig.Start(setup);
+    if (HasFatalFailure()) return;
+    Station& s = rig.S();
+    s.GetSettings().watchdogMinutes = 2;
+    s.GetSettings().txFirst = false;  // transmit in the second cycles: 10:01, 10:03
+    s.Controls().SetChecked(Ctl::GenMsgButton, true);
+    s.Controls().SetText(Ctl::GenMsgEdit, "CQ DL1ABC JO62");
+    if (c.byModeDialog) {
+      s.GetEngine().EnableTxFromSelection();
+    } else {
+      s.GetEngine().EnableTxButtonClick();
+    }
 
-  const size_t before = s.BandMemo().LineCount();
-  runUntil(4, 52);  // the 10:04 receive cycle, decoded at 50.96 s
-  bool decoded = false;
-  for (size_t i = before; i < s.BandMemo().LineCount(); ++i) {
-    decoded = decoded || s.BandMemo().Line(i).text.find("CQ K1ABC FN42") != std::string::npos;
+    auto runUntil = [&](int minute, double second) {
+      const double t = EncodeDateTime(2026, 12, 9, 10, minute, 0) + second / kSecondsPerDay;
+      while (time.Now() < t) {
+        time.Step();
+        s.Tick();
+      }
+    };
+    runUntil(1, 20);
+    ASSERT_TRUE(s.GetEngine().Flags().transmitting);
+    if (c.byModeDialog) {
+      ASSERT_TRUE(s.Controls().Enabled(Ctl::SettingsItem)) << "the Mode dialog cannot be opened";
+      const uint32_t before = s.GetSettings().mode;
+      ModeDialogRules dialog(s.GetSettings());
+      dialog.Open();
+      dialog.SelectMode(2);
+      dialog.OkButtonClick();
+      ModeMenuFollowUp(before, s);
+      ASSERT_EQ(s.GetSettings().mode, 2u);
+    } else {
+      s.GetEngine().WDPanelClick();  // restarts the countdown: it ends at 10:03:20
+      runUntil(3, 10);
+      ASSERT_TRUE(s.GetEngine().Flags().transmitting) << "the 10:03 transmission did not start";
+      runUntil(3, 22);
+      ASSERT_FALSE(s.GetEngine().Flags().txEnabled) << "the watchdog did not trip";
+    }
+    EXPECT_FALSE(s.GetEngine().Flags().transmitting);
+    EXPECT_FALSE(LineAsserted(rig.Serial().dtrEdges));
+
+    // The next receive cycle, decoded just after its threshold.
+    const size_t before = s.BandMemo().LineCount();
+    const double decodeBy = DecodeStartSeconds(c.nextMode) + 1.04;
+    runUntil(c.nextCycleMinute, decodeBy);
+    bool decoded = false;
+    for (size_t i = before; i < s.BandMemo().LineCount(); ++i) {
+      decoded = decoded || s.BandMemo().Line(i).text.find("CQ K1ABC FN42") != std::string::npos;
+    }
+    EXPECT_TRUE(decoded) << "the cycle after the transmission was not decoded:\n"
+                         << StationRig::Dump(s.BandMemo());
   }
-  EXPECT_TRUE(decoded) << "the cycle after the trip was not decoded:\n"
-                       << StationRig::Dump(s.BandMemo());
 }
 
 // The largest absolute sample of every WAV recording in a folder.
@@ -418,6 +453,44 @@ TEST(SendingStops, AudioDialogDuringATransmissionKeepsTuneLocked) {
   a.ChooseDevices(s.Audio().FindInput("Band simulator"), s.GetSettings().outputDevice);
   EXPECT_FALSE(s.GetEngine().Flags().transmitting);
   EXPECT_FALSE(LineAsserted(a.rig.Serial().dtrEdges));
+}
+
+// An encoder that crashes, prints nothing or prints no full symbol list
+// gives no symbols: nothing is keyed (no carrier of tone 0 for a whole
+// transmission), and the operator reads in the window why the cycle was
+// received instead.
+TEST(SendingStops, FailingEncoderKeysNothingAndTellsTheOperator) {
+  if (!HaveWsjtTools()) GTEST_SKIP() << "jt9 or jt9code is not installed";
+  const char* scripts[] = {
+      "kill -SEGV $$",
+      "exit 0",
+      "echo 'Message: CQ DL1ABC JO62'; echo 'no list'",
+      "echo 'Channel symbols:'; echo '0 1 2 3 4 5 6 7 8'",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    ArmedStation a;
+    if (HasFatalFailure()) return;
+    // wsjt/jt9code_copy is a link to the installed jt9code: remove the link
+    // itself, then write the script in its place.
+    const std::filesystem::path encoder = a.rig.Dir().Path() / "wsjt" / "jt9code_copy";
+    std::filesystem::remove(encoder);
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(encoder)));
+    std::ofstream(encoder) << "#!/bin/sh\n" << script << "\n";
+    std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+    WindowStation w(a.rig, a.time);
+    Station& s = a.rig.S();
+    w.Click(Ctl::EnableTxButton);
+    ASSERT_TRUE(s.GetEngine().Flags().txEnabled);
+    w.Run(75.0);  // through the start of the 10:01 transmit cycle
+    EXPECT_TRUE(a.rig.Serial().dtrEdges.empty()) << "PTT was keyed";
+    EXPECT_FALSE(s.GetEngine().Flags().transmitting);
+    EXPECT_TRUE(w.Form().Widget(Ctl::MessagePanel)->isVisible());
+    const auto* label = qobject_cast<QLabel*>(w.Form().Widget(Ctl::MessageLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains("\"CQ DL1ABC JO62\" could not be encoded"))
+        << label->text().toStdString();
+  }
 }
 
 // A transmission has just ended and PTT waits for the TX delay when the mode

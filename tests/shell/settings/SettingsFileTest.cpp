@@ -381,6 +381,53 @@ TEST_F(SettingsFileTest, WasSourceAddressFollowsTheOtherKeys) {
   EXPECT_EQ(SettingsFileText(NonDefaults()).find("WURL"), std::string::npos);
 }
 
+// The noise blanker's keys come last, each only when it differs from its
+// initial value (off, 12 dB); a threshold outside 6 .. 40 dB or unreadable
+// reads as 12 dB.
+TEST_F(SettingsFileTest, NoiseBlankerKeysFollowTheOtherKeysWhenSet) {
+  const struct {
+    bool on;
+    int32_t db;
+    const char* tail;
+  } written[] = {
+      {true, 18, "WURL: x\r\nNB_E: Y\r\nNB_T: 18\r\n"},
+      {true, 12, "WURL: x\r\nNB_E: Y\r\n"},
+      {false, 6, "WURL: x\r\nNB_T: 6\r\n"},
+      {false, 12, "UWAS: Y\r\nWURL: x\r\n"},
+  };
+  for (const auto& c : written) {
+    Settings s = NonDefaults();
+    s.wasSourceUrl = "x";
+    s.noiseBlanker = c.on;
+    s.noiseBlankerDb = c.db;
+    ASSERT_TRUE(SaveSettings(s, path));
+    const std::string text = ReadFile(path);
+    const std::string tail = c.tail;
+    EXPECT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << text;
+    Settings loaded;
+    ASSERT_TRUE(LoadSettings(loaded, path));
+    EXPECT_EQ(loaded.noiseBlanker, c.on);
+    EXPECT_EQ(loaded.noiseBlankerDb, c.db);
+    EXPECT_EQ(SettingsFileText(loaded), text);
+  }
+  const struct {
+    const char* lines;
+    bool on;
+    int32_t db;
+  } read[] = {
+      {"NB_E: Y\r\nNB_T: 40\r\n", true, 40},
+      {"NB_E: N\r\nNB_T: 5\r\n", false, 12},
+      {"NB_T: 41\r\n", false, 12},
+      {"NB_T: ten\r\n", false, 12},
+      {"NB_E: y\r\n", false, 12},
+  };
+  for (const auto& c : read) {
+    const Settings s = Load(std::string("CALL: G3XYZ\r\n") + c.lines);
+    EXPECT_EQ(s.noiseBlanker, c.on) << c.lines;
+    EXPECT_EQ(s.noiseBlankerDb, c.db) << c.lines;
+  }
+}
+
 }  // namespace
 }  // namespace merivac
 

@@ -49,7 +49,8 @@ class StationSettingsTest : public ::testing::Test {
 
 TEST_F(StationSettingsTest, ActivationReadsTheSettingsFile) {
   WriteSettings(
-      "CYCL: 5\r\nWDT_: 12\r\nSQSO: Y\r\nHOLD: Y\r\nTOP_: 120\r\nLEFT: 340\r\n");
+      "CYCL: 5\r\nWDT_: 12\r\nSQSO: Y\r\nHOLD: Y\r\nTOP_: 120\r\nLEFT: 340\r\n"
+      "NB_E: Y\r\nNB_T: 15\r\n");
   ASSERT_TRUE(station.Create(dir.Str()));
   testing::ProgressRecorder shown(station.BandMemo());
   station.AttachUi(&shown);
@@ -64,6 +65,9 @@ TEST_F(StationSettingsTest, ActivationReadsTheSettingsFile) {
   EXPECT_TRUE(c.Enabled(Ctl::WDPanel));
   EXPECT_TRUE(c.Checked(Ctl::ShortQSOBox));
   EXPECT_TRUE(c.Checked(Ctl::HoldTxBox));
+  // The noise blanker is on: the Band Activity caption says so.
+  EXPECT_EQ(c.Get(Ctl::Label3).fontColor, colors::kRed);
+  EXPECT_EQ(c.Get(Ctl::Label3).hint, "Noise blanker on, threshold 15 dB");
   const Settings& s = station.GetSettings();
   EXPECT_TRUE(s.windowPlaced);
   EXPECT_EQ(s.windowTop, 120);

@@ -19,6 +19,7 @@
 #include "shell/Version.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/QtEditFocus.h"
+#include "spectrum/SpectrumLayout.h"
 
 namespace merivac {
 namespace {
@@ -139,9 +140,32 @@ TEST_F(MainFormTest, ControlsAtTheirPlacesWithTheirCaptions) {
   EXPECT_EQ(static_cast<QLineEdit*>(W(Ctl::TxEdit))->maxLength(), 4);
 }
 
+// The hover hints that say what a control does: the Log button's effect on
+// the worked lists, and which minutes make the first and the second cycles.
+TEST_F(MainFormTest, HintsOfTheLogButtonAndTheCycleControls) {
+  const QString cycles =
+      "1st cycles:\n"
+      "JT9-1 : 00\u219201, 02\u219203 ... 58\u219259\n"
+      "JT9-2 : 00\u219202, 04\u219206 ... 56\u219258\n"
+      "JT9-5 : 00\u219205, 10\u219215 ... 50\u219255\n"
+      "JT9-10 : 00\u219210, 20\u219230, 40\u219250\n"
+      "2nd cycles:\n"
+      "JT9-1 : 01\u219202, 03\u219204 ... 59\u219200\n"
+      "JT9-2 : 02\u219204, 06\u219208 ... 58\u219200\n"
+      "JT9-5 : 05\u219210, 15\u219220 ... 55\u219200\n"
+      "JT9-10 : 10\u219220, 30\u219240, 50\u219200";
+  EXPECT_EQ(W(Ctl::TxFirstBox)->toolTip(), cycles);
+  EXPECT_EQ(W(Ctl::CurrentCycleLabel)->toolTip(), cycles);
+  const QString log = W(Ctl::LogButton)->toolTip();
+  EXPECT_TRUE(log.contains("update the worked DXCC and/or US States lists\n")) << log.toStdString();
+  EXPECT_TRUE(log.endsWith("But it will NOT add anything to your logbook!")) << log.toStdString();
+}
+
 TEST_F(MainFormTest, FontsAndColours) {
   EXPECT_EQ(form.MainFont().family(), "Liberation Mono");
   EXPECT_EQ(form.MainFont().pixelSize(), 11);
+  // Pictures drawn without a window (command line, headless station) use the same font.
+  EXPECT_EQ(form.MainFont(), SpectrumWindowFont());
   EXPECT_EQ(W(Ctl::Label3)->font().family(), "Liberation Mono");
   const QFont time = W(Ctl::TimeLabel)->font();
   EXPECT_EQ(time.pixelSize(), 19);
@@ -186,7 +210,7 @@ TEST_F(MainFormTest, MenuEntries) {
   QStringList settings;
   for (QAction* a : bar->actions().first()->menu()->actions()) settings << a->text();
   EXPECT_EQ(settings, QStringList({"Station", "Radio", "Audio", "Mode", "Save", "Reporting",
-                                   "Alert", "Front End Mixer"}));
+                                   "Alert", "Front End Mixer", "Noise Blanker"}));
   int fired = -1;
   hooks.OnMenu(MenuItem::SettingsRep, [&] { fired = 1; });
   form.MenuAction(MenuItem::SettingsRep)->trigger();

@@ -136,9 +136,14 @@ TEST_F(SettingsMenuTest, RadioSaveAlertAndMixerEntriesAndTheirFollowUps) {
   EXPECT_EQ(s.watchdogMinutes, 12);
   EXPECT_TRUE(c.Enabled(Ctl::WDPanel));
 
-  Use(MenuItem::SettingsSave, "  :  Save",
-      [](QWidget& d) { Child<QAbstractButton>(d, "WavBox")->click(); });
+  Use(MenuItem::SettingsSave, "  :  Save", [](QWidget& d) {
+    Child<QAbstractButton>(d, "WavBox")->click();
+    Type(Child<QLineEdit>(d, "MaxMbEdit"), "500");
+    Type(Child<QLineEdit>(d, "MaxDaysEdit"), "x7");  // letters do not go in
+  });
   EXPECT_TRUE(s.saveWav);
+  EXPECT_EQ(s.saveMaxMb, 500);
+  EXPECT_EQ(s.saveMaxDays, 7);
 
   Use(MenuItem::SettingsAlert, "  :  Alert",
       [](QWidget& d) { Child<QAbstractButton>(d, "NewCallBox")->click(); });
@@ -152,6 +157,43 @@ TEST_F(SettingsMenuTest, RadioSaveAlertAndMixerEntriesAndTheirFollowUps) {
   EXPECT_TRUE(s.mixerEnabled);
   EXPECT_EQ(s.mixerLo, 10000);
   EXPECT_EQ(c.Get(Ctl::DialLabel).fontColor, colors::kRed);
+}
+
+// Noise Blanker: switched on with its threshold, the Band Activity caption
+// turns red with a hint; Cancel changes nothing; switched off, the caption
+// is as designed again.
+TEST_F(SettingsMenuTest, NoiseBlankerEntryShowsTheBlankerInTheMainWindow) {
+  Settings& s = station.GetSettings();
+  MainControls& c = station.Controls();
+  QWidget* caption = form.Widget(Ctl::Label3);
+  const QColor designed = caption->palette().color(QPalette::WindowText);
+  auto setBox = [](QWidget& d, bool on) {
+    auto* box = Child<QAbstractButton>(d, "NbBox");
+    if (box->isChecked() != on) box->click();
+  };
+  Use(MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) {
+    EXPECT_EQ(Child<QLineEdit>(d, "NbEdit")->text(), "12");
+    Type(Child<QLineEdit>(d, "NbEdit"), "18");
+    setBox(d, true);
+  });
+  EXPECT_TRUE(s.noiseBlanker);
+  EXPECT_EQ(s.noiseBlankerDb, 18);
+  EXPECT_EQ(c.Get(Ctl::Label3).fontColor, colors::kRed);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(caption->toolTip().toStdString(), "Noise blanker on, threshold 18 dB");
+
+  Use(
+      MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) { setBox(d, false); },
+      "CancelButton");
+  EXPECT_TRUE(s.noiseBlanker);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  Use(MenuItem::SettingsNb, "  :  Noise Blanker", [&](QWidget& d) { setBox(d, false); });
+  EXPECT_FALSE(s.noiseBlanker);
+  EXPECT_EQ(s.noiseBlankerDb, 18);
+  EXPECT_EQ(c.Get(Ctl::Label3).fontColor, std::nullopt);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), designed);
+  EXPECT_TRUE(caption->toolTip().isEmpty());
 }
 
 // Reporting: switching broadcasting on in the dialog opens the socket and

@@ -144,3 +144,42 @@ TEST_F(StationTest, WindowHooksReachTheEngineAndTheNoticePanel) {
 
 }  // namespace
 }  // namespace merivac
+
+namespace merivac {
+namespace {
+
+// A program folder in which nothing can be written (not even by root): the
+// start-up warning says it once, the program runs, and closing it asks
+// nobody to acknowledge a failed save again.
+TEST(StationUnwritableFolder, SaysItOnceAndRunsWithoutSaving) {
+  if (!std::filesystem::is_directory("/proc/1")) GTEST_SKIP() << "no /proc/1 here";
+  ManualClock clock{EncodeDateTime(2026, 12, 9, 20, 1, 10)};
+  StationOptions o;
+  o.clock = &clock;
+  o.audio.soundCards = false;
+  Station station(o);
+  struct CountingUi final : NullUiServices {
+    void ShowMessageDialog(const std::string&, NoticeKind) override { ++dialogs; }
+    int dialogs = 0;
+  } ui;
+  station.AttachUi(&ui);
+  EXPECT_FALSE(station.Create("/proc/1"));
+  station.Activate();
+  const std::string warning = station.GetEngine().StartupErrorText();
+  const std::string sentence = "The program folder /proc/1 is not writable";
+  ASSERT_NE(warning.find(sentence), std::string::npos) << warning;
+  EXPECT_EQ(warning.find(sentence), warning.rfind(sentence));
+  EXPECT_EQ(warning.find("Cannot"), std::string::npos) << warning;
+  for (int i = 0; i < 40; ++i) {
+    clock.AdvanceSeconds(0.05);
+    station.Tick();
+  }
+  EXPECT_TRUE(station.GetEngine().TimerEnabled());
+  EXPECT_FALSE(station.SaveSettingsOnClose(0, 0));
+  EXPECT_EQ(ui.dialogs, 0);
+  station.Close();
+  station.AttachUi(nullptr);
+}
+
+}  // namespace
+}  // namespace merivac

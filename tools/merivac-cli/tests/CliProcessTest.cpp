@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,11 @@ struct Child {
 };
 
 // Starts merivac-cli with args; output to files in dir. memoryLimit (bytes,
-// 0 = none) caps its address space.
+// 0 = none) caps its address space; fileSizeLimit (bytes, 0 = none) the
+// size of each file it writes, a write beyond it failing with EFBIG.
 Child Start(const std::vector<std::string>& args, const fs::path& dir, const std::string& tag,
-            const std::string& tmpdir = {}, rlim_t memoryLimit = 0, const fs::path& cwd = {}) {
+            const std::string& tmpdir = {}, rlim_t memoryLimit = 0, const fs::path& cwd = {},
+            rlim_t fileSizeLimit = 0) {
   Child c;
   c.out = dir / (tag + ".out");
   c.err = dir / (tag + ".err");
@@ -55,6 +58,11 @@ Child Start(const std::vector<std::string>& args, const fs::path& dir, const std
     if (memoryLimit != 0) {
       const rlimit limit{memoryLimit, memoryLimit};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (fileSizeLimit != 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -191,6 +199,43 @@ TEST_F(CliProcessTest, EnormousRecordingNeedsNoEnormousMemory) {
   long peakKb = 0;
   EXPECT_EQ(Wait(c, &peakKb), 0) << ReadFile(c.err);
   EXPECT_LT(static_cast<rlim_t>(peakKb) * 1024, limit);
+}
+
+// The picture goes to OUT only whole: a write that fails half-way (the disk
+// full, here a file size limit) or cannot start exits 1 and leaves an
+// earlier OUT as it was, with nothing beside it.
+TEST_F(CliProcessTest, WaterfallWritesItsPictureWholeOrNotAtAll) {
+  const std::string in = Synth("in.wav", "1100:-12:CQ K1ABC FN42");
+  testing::TempDir outDir;
+  const fs::path out = outDir.Path() / "out.png";
+  std::ofstream(out) << "the earlier picture";
+  std::ofstream(outDir.Path() / "plain") << "a file, not a folder";
+  struct Case {
+    fs::path out;
+    rlim_t fileSizeLimit;
+  };
+  const Case failing[] = {{out, 2048}, {outDir.Path() / "plain" / "out.png", 0}};
+  for (const Case& c : failing) {
+    const Child child = Start({"waterfall", "--mode", "1", in, c.out.string()}, folder.Path(),
+                              "w", {}, 0, {}, c.fileSizeLimit);
+    EXPECT_EQ(Wait(child), 1) << c.out;
+    EXPECT_NE(ReadFile(child.err).find("cannot write " + c.out.string()), std::string::npos)
+        << ReadFile(child.err);
+    const std::string now = ReadFile(out);
+    EXPECT_TRUE(now == "the earlier picture") << c.out << ": OUT holds " << now.size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.png", "plain"})) << c.out;
+  }
+  // Without a limit the same command replaces it, and the picture is larger
+  // than the limit above.
+  const Child ok = Start({"waterfall", "--mode", "1", in, out.string()}, folder.Path(), "ok");
+  ASSERT_EQ(Wait(ok), 0) << ReadFile(ok.err);
+  EXPECT_GT(fs::file_size(out), 2048u);
+  EXPECT_EQ(ReadFile(out).substr(1, 3), "PNG");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // to a loopback collector, at dial + audio (+ mixer LO) frequency and with
 // the recording's cycle start as the time; the argument errors.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,22 @@ CliRun Cli(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int code = RunCli(args, out, err);
   return {code, out.str(), err.str()};
+}
+
+// merivac-cli as a process of its own, for what must not depend on this test
+// program's past: a library loaded by an earlier test stays resident (its
+// C++ code has unique symbols, which the loader never unloads), and a bare
+// library name would find that copy.
+const std::filesystem::path kCli =
+    std::filesystem::path(MERIVAC_BINARY_DIR) / "tools" / "merivac-cli" / "merivac-cli";
+CliRun CliProcess(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  std::string command = "'" + kCli.string() + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  const std::filesystem::path out = dir / "cli.out", err = dir / "cli.err";
+  command += " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::ReadFile(out),
+          testing::ReadFile(err)};
 }
 
 class CliSpotTest : public ::testing::Test {
@@ -134,9 +151,12 @@ TEST_F(CliSpotTest, ArgumentErrorsAndAMissingLibrary) {
   }
   // --utc gives the time when the name does not.
   if (!ToolsPresent()) return;
+  if (!std::filesystem::exists(kCli)) GTEST_SKIP() << kCli << " is not built";
   const std::string wav = Synth("band.wav");
-  const CliRun r = Cli({"decode", "--folder", folder.Str(), "--mode", "1", "--utc", "261209_1940",
-                        "--spot", "DL1ABC:JO62", "--dial", "474200", wav});
+  const CliRun r =
+      CliProcess({"decode", "--folder", folder.Str(), "--mode", "1", "--utc", "261209_1940",
+                  "--spot", "DL1ABC:JO62", "--dial", "474200", wav},
+                 folder.Path());
   EXPECT_EQ(r.code, kExitFailed) << "the folder has no library";
   EXPECT_NE(r.err.find("PSK Reporter initialisation failed"), std::string::npos) << r.err;
   EXPECT_FALSE(collector.Receive(200));

@@ -2,6 +2,8 @@
 // capture chain and the real jt9, and the command-line errors.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,8 @@
 #include "CliCommands.h"
 #include "codec/CycleWav.h"
 #include "codec/bridge/Jt9Fixture.h"
+#include "common/DateTime.h"
+#include "support/ScopedTimeZone.h"
 
 namespace merivac::cli {
 namespace {
@@ -111,6 +115,32 @@ TEST_F(CliTest, ElevenPassesShowEachDecodeOnce) {
   EXPECT_EQ(lines[0].substr(9, 4), " 0.0");
 }
 
+// Lightning noise (50 impulses a second, 40 dB above the noise) hides a
+// -18 dB station; the noise blanker brings it back, at its default
+// threshold or at one given after the option.
+TEST_F(CliTest, NoiseBlankerRecoversADecodeHiddenByQrn) {
+  const CliRun synth = Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--noise", "300",
+                            "--qrn", "50:40", "--tx", "1100:-18:CQ K1ABC FN42", Wav("qrn.wav")});
+  ASSERT_EQ(synth.code, 0) << synth.err;
+  auto decode = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> d = {"decode", "--folder", folder.Str(), "--utc", "261209_1940",
+                                  "--mode", "1"};
+    d.insert(d.end(), options.begin(), options.end());
+    d.push_back(Wav("qrn.wav"));
+    const CliRun r = Cli(d);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return Lines(r.out);
+  };
+  EXPECT_TRUE(decode({}).empty());
+  for (const auto& options : std::vector<std::vector<std::string>>{
+           {"--noise-blanker"}, {"--noise-blanker", "14"}, {"--noise-blanker", "--multi"}}) {
+    const auto lines = decode(options);
+    ASSERT_EQ(lines.size(), 1u) << options.size();
+    EXPECT_EQ(lines[0].substr(14, 4), "1100");
+    EXPECT_EQ(lines[0].substr(22, 13), "CQ K1ABC FN42");
+  }
+}
+
 TEST_F(CliTest, EncodePrintsTheSymbols) {
   const CliRun r = Cli({"encode", "--folder", folder.Str(), "CQ K1ABC FN42"});
   EXPECT_EQ(r.code, 0);
@@ -141,6 +171,13 @@ TEST_F(CliTest, BadArgumentsExitWithTwo) {
       {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--seconds", "nan", in},
       {"synth", "--mode", "1", "--tx", "23990:-15:CQ K1ABC FN42", in},  // tones above 24000 Hz
       {"synth", "--mode", "1", "--tx", "4100:-15:CQ K1ABC FN42", "--mixer-lo", "19999", in},
+      {"decode", "--mode", "1", "--noise-blanker", "5", in},
+      {"decode", "--mode", "1", "--noise-blanker", "41", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "10", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "0:40", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "10:101", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--qrn", "nan:40", in},
+      {"synth", "--mode", "1", "--tx", "1000:-15:CQ K1ABC FN42", "--noise", "0", in},
       {"encode"},
       {"encode", "--folder", folder.Str(), "A", "B"},
   };
@@ -202,6 +239,39 @@ TEST_F(CliTest, SilenceDecodesToNothingWithExitZero) {
   const CliRun r = Cli({"decode", "--folder", folder.Str(), "--mode", "1", Wav("quiet.wav")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(r.out.empty());
+}
+
+// Without --utc, decode and waterfall take the cycle running now on the UTC
+// clock, also where local time is far from UTC.
+TEST_F(CliTest, WithoutUtcTheCurrentUtcCycle) {
+  const CliRun synth = Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--seconds", "65",
+                            "--tx", "1100:-10:CQ K1ABC FN42", Wav("in.wav")});
+  ASSERT_EQ(synth.code, 0) << synth.err;
+  testing::ScopedTimeZone zone("XST-5:30");
+  const auto utcCycle = [] {
+    return std::floor(SystemUtcNow() * kMinutesPerDay) / kMinutesPerDay;
+  };
+  // A run that straddles a minute boundary is repeated.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double before = utcCycle();
+    const CliRun decode = Cli({"decode", "--folder", folder.Str(), "--mode", "1", Wav("in.wav")});
+    const CliRun fallback = Cli({"waterfall", "--mode", "1", Wav("in.wav"), Wav("now.png")});
+    const double after = utcCycle();
+    if (after != before) continue;
+    ASSERT_EQ(decode.code, 0) << decode.err;
+    ASSERT_EQ(Lines(decode.out).size(), 1u) << decode.out;
+    EXPECT_EQ(decode.out.substr(0, 4), FormatDateTime("hhnn", before)) << decode.out;
+    // The picture (whose time marks name the cycles) is the one for that
+    // cycle given with --utc.
+    ASSERT_EQ(fallback.code, 0) << fallback.err;
+    const CliRun given = Cli({"waterfall", "--mode", "1", "--utc",
+                              FormatDateTime("yymmdd_hhnn", before), Wav("in.wav"), Wav("given.png")});
+    ASSERT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(QImage(QString::fromStdString(Wav("now.png"))) ==
+                QImage(QString::fromStdString(Wav("given.png"))));
+    return;
+  }
+  FAIL() << "every run straddled a minute boundary";
 }
 
 }  // namespace

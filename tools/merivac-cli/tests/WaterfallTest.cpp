@@ -117,6 +117,41 @@ TEST_F(WaterfallTest, SynthRecordingShowsItsTransmissionAndCycleMarks) {
   EXPECT_LE(top, last + 1);
 }
 
+// Lightning crashes (50 a second, 40 dB above the noise) bury a -10 dB
+// transmission in the picture; with the noise blanker it stands out again.
+TEST_F(WaterfallTest, NoiseBlankerBringsOutATransmissionUnderQrn) {
+  const CliRun synth =
+      Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--noise", "300", "--qrn", "50:40",
+           "--tx", "1100:-10:CQ K1ABC FN42", "--seconds", "30", File("qrn.wav")});
+  ASSERT_EQ(synth.code, 0) << synth.err;
+  const DisplayRange range{300, 1400};
+  const int first = FreqToX(1100, range), last = FreqToX(1100 + 8 * 12000.0 / 6912, range);
+  const int th = QFontMetrics(SpectrumWindowFont()).height();
+  const QRect panel = Panel(30 * 12000 / 16384 + th + 1);
+  const QRect area(panel.left(), panel.bottom() + 5, 634, 60);
+  for (const bool blanker : {false, true}) {
+    SCOPED_TRACE(blanker ? "blanker on" : "blanker off");
+    std::vector<std::string> args = {"waterfall", "--mode", "1", "--utc", "261209_1940"};
+    if (blanker) args.push_back("--noise-blanker");
+    args.push_back(File("qrn.wav"));
+    args.push_back(File("qrn.png"));
+    const CliRun r = Cli(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    QImage picture(QString::fromStdString(File("qrn.png")));
+    ASSERT_FALSE(picture.isNull());
+    const int top = HighestTrace(picture, area);
+    const bool atTransmission = top >= first - 1 && top <= last + 1;
+    EXPECT_EQ(atTransmission, blanker) << "highest trace at column " << top;
+    if (blanker) {
+      for (int row = 0; row < 4; ++row) {
+        const int best = BrightestIn(picture, panel.topLeft() + QPoint(0, row));
+        EXPECT_GE(best, first - 1) << "row " << row;
+        EXPECT_LE(best, last + 1) << "row " << row;
+      }
+    }
+  }
+}
+
 TEST_F(WaterfallTest, DisplayRangeGainAndOffsetAreTheWindowsSettings) {
   Synth(15);
   const CliRun r = Cli({"waterfall", "--mode", "1", "--fslo", "1000", "--fshi", "1200", "--gain",
@@ -202,6 +237,8 @@ TEST_F(WaterfallTest, BadArgumentsExitWithTwoAndTheUsage) {
       {{"--mode", "1", "--mixer-lo", "100", "a.wav", "b.png"}, "--mixer-lo must be"},
       {{"--mode", "1", "--utc", "261331_1940", "a.wav", "b.png"}, "--utc must be YYMMDD_HHNN"},
       {{"--mode", "1", "--colour", "a.wav", "b.png"}, "unknown option --colour"},
+      {{"--mode", "1", "--noise-blanker", "3", "a.wav", "b.png"},
+       "--noise-blanker takes a threshold from 6 to 40 dB"},
       {{"--mode", "1", "a.wav"}, "IN.wav OUT.png"},
       {{"--mode"}, "--mode needs a value"},
   };
