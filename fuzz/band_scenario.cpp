@@ -4,8 +4,10 @@
 // What must hold: an error names a line of the text; a scenario that is
 // accepted holds only values in their ranges (mode, tones below 24 kHz,
 // SNR, a transmission that fits its cycle, symbols 0 to 8, cycle starts of
-// that mode, at most kMaxBandSignals signals); and the band it makes is the
-// same every time for the same seed, without undefined behaviour.
+// that mode, at most kMaxBandSignals signals, impulse sources of a rate and
+// peak in range); and the band it makes is the same every time for the same
+// seed, however it is cut into pieces, without undefined behaviour.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -57,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(sc.noiseRms >= 0 && sc.noiseRms <= 10000);
   FUZZ_CHECK(sc.transmissions.size() <= kMaxBandSignals);
   FUZZ_CHECK(sc.transmissions.empty() || sc.noiseRms > 0);
+  FUZZ_CHECK(sc.qrn.empty() || sc.noiseRms > 0);
+  for (const BandQrn& q : sc.qrn) {
+    FUZZ_CHECK(q.rate > 0 && q.rate <= 1000 && q.peakDb >= 0 && q.peakDb <= 100);
+    FUZZ_CHECK(q.line >= 1 && static_cast<size_t>(q.line) <= LineCount(text));
+  }
   int64_t start = UtcSampleNumber(46000.0);  // 2025-12-09 00:00 UTC
   for (const BandSignal& s : sc.transmissions) {
     FUZZ_CHECK(IsValidMode(s.mode));
@@ -73,12 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // A tenth of a second from where a transmission begins, twice.
-  constexpr int32_t kSamples = 4800;
+  // A fifth of a second around where a transmission begins, in one piece
+  // and in pieces of sizes taken from the input.
+  constexpr int32_t kSamples = 9600;
   const int64_t first = start + kSoundCardRate - kSamples / 2;
   std::vector<int16_t> a(kSamples), b(kSamples);
   BandSynth(sc).Produce(a.data(), kSamples, first);
-  BandSynth(sc).Produce(b.data(), kSamples, first);
+  BandSynth pieces(sc);
+  int32_t done = 0;
+  for (size_t k = 0; done < kSamples; ++k) {
+    const int32_t n = std::min<int32_t>(kSamples - done, 97 + (size > 0 ? data[k % size] * 37 : 4800));
+    pieces.Produce(b.data() + done, n, first + done);
+    done += n;
+  }
   FUZZ_CHECK(std::memcmp(a.data(), b.data(), sizeof(int16_t) * kSamples) == 0);
   return 0;
 }

@@ -2,14 +2,16 @@
 //
 // What must hold: IsValidIpText agrees with the rule written out on its own
 // (7 to 15 characters, groups of one to three digits up to 255 between
-// single dots, four groups or more); an address of four such groups without
-// leading zeros is one the socket layer takes, and it is a loopback address
-// exactly when its first group is 127; the broadcaster opens only for such
-// addresses and ports 1 to 65535 and sends to the address itself only for
-// loopback; the datagrams carry their fields in order with the padding
-// described, and an empty datagram is never sent.
+// single dots, four groups or more); the broadcaster's address reading
+// takes exactly the valid texts of four groups, leading zeros included,
+// and where there are none it reads what the system's inet_pton reads; the
+// text it writes back reads as the same address; the broadcaster opens only
+// for such addresses and ports 1 to 65535 and sends to the address itself
+// only for loopback (127.x.x.x); the datagrams carry their fields in order
+// with the padding described, and an empty datagram is never sent.
 #include <arpa/inet.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,28 +82,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool valid = IsValidIpText(address);
   FUZZ_CHECK_EQ(valid, RuleSaysValid(address));
-  in_addr parsed{};
-  const bool socketTakesIt = ::inet_pton(AF_INET, address.c_str(), &parsed) == 1;
-  if (valid) {
-    const std::vector<std::string> groups = Split(address, '.');
-    bool plain = groups.size() == 4;
-    for (const std::string& g : groups) plain = plain && (g.size() == 1 || g[0] != '0');
-    if (plain) {
-      FUZZ_CHECK(socketTakesIt);
-      FUZZ_CHECK_EQ(IsLoopbackAddress(address), groups[0] == "127");
-    }
+  const std::vector<std::string> groups = Split(address, '.');
+  const std::optional<uint32_t> parsed = ParseDottedAddress(address);
+  FUZZ_CHECK_EQ(parsed.has_value(), valid && groups.size() == 4);
+  if (parsed) {
+    uint32_t expected = 0;
+    for (const std::string& g : groups) expected = expected << 8 | static_cast<uint32_t>(std::stoi(g));
+    FUZZ_CHECK_EQ(*parsed, expected);
+    FUZZ_CHECK_EQ(IsLoopbackAddress(address), (*parsed >> 24) == 127);
+    const std::string written = DottedText(*parsed);
+    FUZZ_CHECK(ParseDottedAddress(written) == parsed);
+    in_addr system{};
+    FUZZ_CHECK(::inet_pton(AF_INET, written.c_str(), &system) == 1 && ntohl(system.s_addr) == *parsed);
+    bool leadingZero = false;
+    for (const std::string& g : groups) leadingZero = leadingZero || (g.size() > 1 && g[0] == '0');
+    if (!leadingZero) FUZZ_CHECK_EQ(written, address);
+  } else {
+    FUZZ_CHECK(!IsLoopbackAddress(address));
   }
 
   const int32_t port = size >= 2 ? static_cast<int32_t>((data[0] << 16 | data[1] << 8 | data[size - 1]) % 70000) - 1000 : 2239;
   RecordingSocket socket;
   UdpBroadcaster udp(socket, kLimitedBroadcast, "1.2.3");
   const bool opened = udp.OpenUdp(address, port);
-  FUZZ_CHECK_EQ(opened, socketTakesIt && port >= 1 && port <= 65535);
+  FUZZ_CHECK_EQ(opened, parsed.has_value() && port >= 1 && port <= 65535);
   std::vector<std::string> fields =
       Split(newline == std::string::npos ? std::string() : text.substr(newline + 1), '\n');
   fields.resize(6);
   if (opened) {
-    FUZZ_CHECK_EQ(udp.DestinationAddress(), IsLoopbackAddress(address) ? address : kLimitedBroadcast);
+    FUZZ_CHECK_EQ(udp.DestinationAddress(),
+                  IsLoopbackAddress(address) ? DottedText(*parsed) : std::string(kLimitedBroadcast));
     FUZZ_CHECK_EQ(udp.DestinationPort(), port);
     udp.SendDatagram("");
     FUZZ_CHECK(socket.sent.empty());
