@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -233,7 +234,10 @@ bool IsRepeatDecode(const tJT9_Msg_Array& accepted, const tJT9_Msg& record) {
 
 tDecode_Array RunDecoder(ProcessRunner& runner, const Clock& clock, const std::string& folder,
                          const std::string& wavPath, DecoderLimits limits, double deadline,
-                         const bool& stopDecoding, DebugLog* log, DecoderRun* run) {
+                         const bool& stopDecoding, DebugLog* log, DecoderRun* run,
+                         std::chrono::milliseconds realTimeLimit) {
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point realDeadline = Steady::now() + realTimeLimit;
   DecoderRun own;
   DecoderRun& r = run != nullptr ? *run : own;
   r = DecoderRun{};
@@ -268,10 +272,10 @@ tDecode_Array RunDecoder(ProcessRunner& runner, const Clock& clock, const std::s
         r.tooMuchOutput = true;
         break;
       }
-    } else if (n == 0 && !output.empty()) {
+    } else if (n == 0) {
       break;  // the output has ended
     }
-    if (clock.Now() > deadline || stopDecoding) {
+    if (clock.Now() > deadline || stopDecoding || Steady::now() > realDeadline) {
       r.cutOff = n != 0;  // the decoder was still running
       break;
     }
@@ -285,12 +289,16 @@ tDecode_Array RunDecoder(ProcessRunner& runner, const Clock& clock, const std::s
     output.resize(KeptDecoderOutput(output));
     if (output.empty()) return {"error"};
   } else if (r.cutOff) {
-    note(std::string(stopDecoding ? "Decoding stopped" : "Decoding deadline reached") +
-         ", decoder ended [RX]");
+    const char* why = stopDecoding                     ? "Decoding stopped"
+                      : Steady::now() > realDeadline ? "Decoder ran too long in real time"
+                                                     : "Decoding deadline reached";
+    note(std::string(why) + ", decoder ended [RX]");
   } else if (r.Crashed()) {
     note(r.exitStatus == ChildProcess::kNoExitStatus
              ? std::string("Decoder crashed [RX]")
              : "Decoder ended with status " + std::to_string(r.exitStatus) + " [RX]");
+  } else if (output.empty()) {
+    note("Decoder ended without output [RX]");
   }
   return SplitDecoderOutput(output);
 }
@@ -351,16 +359,17 @@ DecodeCycleResult DecoderBridge::DecodeCycle() {
           RunDecoder(d_.runner, d_.clock, d_.folder, wavPath, band, deadline, stop, &d_.log, &run);
       const bool keep = s.saveWav && !(d_.savingPaused != nullptr && *d_.savingPaused);
       if (!keep) DeleteCycleWav(saveFolder, wavFileName_);
-      if (!run.started || run.Crashed() || run.tooMuchOutput) result.decoderFailed = true;
-      if (!lines.empty()) {
-        if (lines[0] == "error") {
-          result.decoderFailed = true;
-          const double utc = d_.clock.Now() - s.utcOffsetHours / 24.0;
-          d_.windows.BandMemo().AppendPlain(FormatDateTime("hhnn", utc) +
-                                            "                  Failed to decode");
-        }
-        decodes = ParseDecodes(lines, mode);
+      // A run that failed says so in Band Activity, also when it printed
+      // decodes before it crashed or was ended for printing too much.
+      const bool failed = !run.started || run.Crashed() || run.tooMuchOutput ||
+                          (!lines.empty() && lines[0] == "error");
+      if (failed) {
+        result.decoderFailed = true;
+        const double utc = d_.clock.Now() - s.utcOffsetHours / 24.0;
+        d_.windows.BandMemo().AppendPlain(FormatDateTime("hhnn", utc) + "                  " +
+                                          std::string(kFailedToDecode));
       }
+      if (!lines.empty()) decodes = ParseDecodes(lines, mode);
     } else {
       result.recordingFailed = true;
       d_.log.Write("Decoding pass " + std::to_string(pass) + " skipped [RX]");

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/DecodeSinks.h"
@@ -59,6 +61,10 @@ constexpr size_t kMaxDecoderOutputLines = 2000;
 // And the most decodes one cycle shows and hands on (windows, decoded file,
 // UDP, PSK Reporter), over all its passes.
 constexpr size_t kMaxDecodesPerCycle = 500;
+// The longest one decoder run may take in real time. A live station's
+// deadline always comes first (it is at most half a minute away); this
+// bounds a run on a simulated clock, which stands still while it decodes.
+constexpr std::chrono::milliseconds kDecoderRealTimeLimit{60'000};
 
 // The local-clock minute boundary nearest to now, less 1/86400 of a minute.
 double DecodeDeadline(double localNow);
@@ -87,6 +93,9 @@ tJT9_Msg_Array SortDecodesByFreq(tJT9_Msg_Array decodes);
 // The same message text already accepted less than 10 Hz away.
 bool IsRepeatDecode(const tJT9_Msg_Array& accepted, const tJT9_Msg& record);
 
+// The decode window's line for a cycle whose decoding failed ends so.
+inline constexpr std::string_view kFailedToDecode = "Failed to decode";
+
 // How one run of the decoder went.
 struct DecoderRun {
   bool started = false;        // the process could be started
@@ -104,15 +113,19 @@ struct DecoderRun {
 // beside it and the wisdom is kept from run to run; it is handed the
 // recording's path relative to that folder. Output is read in blocks of up
 // to 2048 bytes; the clock and the stop request are looked at between reads
-// (each waits at most 50 ms). Until output comes, reading goes on up to the
-// deadline; once it has come, until it ends, the deadline passes or the
-// output caps are reached. The decoder and anything it started are then
-// ended and reaped. A decoder that cannot be started gives {"error"} at
-// once and a debug-log line; run (when given) tells how it went.
+// (each waits at most 50 ms). Reading goes on until the output ends, the
+// deadline passes or the output caps are reached; a decoder whose output
+// ends before it printed anything has failed. Whatever the station's clock
+// says, a run is ended after realTimeLimit of real time, so that a hanging
+// decoder cannot hold a station on a simulated clock (a replay) for good.
+// The decoder and anything it started are then ended and reaped. A decoder
+// that cannot be started gives {"error"} at once and a debug-log line; run
+// (when given) tells how it went.
 tDecode_Array RunDecoder(ProcessRunner& runner, const Clock& clock, const std::string& folder,
                          const std::string& wavPath, DecoderLimits limits, double deadline,
                          const bool& stopDecoding, DebugLog* log = nullptr,
-                         DecoderRun* run = nullptr);
+                         DecoderRun* run = nullptr,
+                         std::chrono::milliseconds realTimeLimit = kDecoderRealTimeLimit);
 
 // The station a message lets PSK Reporter spot: the message, blanks trimmed
 // at both ends, has exactly three words separated by spaces, the second a

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -25,16 +26,19 @@ namespace {
 
 using testing::ProgramFolder;
 
-// A child whose output is scripted; reads that find nothing advance the
-// manual clock by the time they would have waited.
+// A child whose output is scripted: its chunks, then the end of its output.
+// A child with no chunks at all prints nothing and keeps running. Reads
+// that find nothing advance the manual clock by the time they would have
+// waited.
 class FakeChild : public ChildProcess {
  public:
   FakeChild(std::deque<std::string> chunks, ManualClock* clock, int* terminated)
-      : chunks_(std::move(chunks)), clock_(clock), terminated_(terminated) {}
+      : silent_(chunks.empty()), chunks_(std::move(chunks)), clock_(clock),
+        terminated_(terminated) {}
   int Read(char* buf, int max, int timeoutMs) override {
     if (chunks_.empty()) {
       if (clock_ != nullptr) clock_->AdvanceSeconds(timeoutMs / 1000.0);
-      return 0;
+      return silent_ ? kTimedOut : 0;
     }
     std::string c = chunks_.front();
     chunks_.pop_front();
@@ -47,6 +51,7 @@ class FakeChild : public ChildProcess {
   int ExitStatus() const override { return 0; }
 
  private:
+  bool silent_;
   std::deque<std::string> chunks_;
   ManualClock* clock_;
   int* terminated_;
@@ -69,7 +74,7 @@ class FakeRunner : public ProcessRunner {
     }
     return std::make_unique<FakeChild>(out, clock, &terminated);
   }
-  std::deque<std::string> outputs;  // one per run; missing = prints nothing
+  std::deque<std::string> outputs;  // one per run; missing = prints nothing, runs on
   std::vector<std::vector<std::string>> starts;
   ManualClock* clock = nullptr;
   bool canStart = true;
@@ -428,6 +433,50 @@ TEST(RunDecoderReal, CrashIsReported) {
              clock.Now() + 60.0 / 86400.0, stop, nullptr, &run);
   EXPECT_TRUE(run.started);
   EXPECT_TRUE(run.Crashed());
+}
+
+// On a clock that stands still while it decodes (a replay), the deadline
+// never comes: a decoder that hangs is ended by the real-time limit, and
+// one whose output ends without a line fails at once.
+TEST(RunDecoderReal, StandingClockCannotHoldTheDecodeForGood) {
+  struct Case {
+    const char* script;
+    const char* logLine;
+  };
+  const Case cases[] = {
+      {"exec sleep 30", "Decoder ran too long in real time, decoder ended [RX]"},
+      {"echo '1940 -15  0.1 1225 @  CQ K1ABC FN42'; exec sleep 30",
+       "Decoder ran too long in real time, decoder ended [RX]"},
+      {"exit 0", "Decoder ended without output [RX]"},
+      {"exit 3", "Decoder ended with status 3 [RX]"},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder;
+    folder.ReplaceTool("jt9_copy", c.script);
+    PosixProcessRunner runner;
+    ManualClock clock;
+    clock.Set(EncodeDateTime(2026, 12, 9, 19, 40, 51));
+    bool enabled = true;
+    DebugLog log(clock, enabled);
+    ASSERT_TRUE(log.Open((folder.Path() / "extra" / "debug.txt").string()));
+    const bool stop = false;
+    DecoderRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const auto lines = RunDecoder(runner, clock, folder.Str(), folder.Str() + "/save/x.wav",
+                                  {1400, 200}, clock.Now() + 10.0 / 86400.0, stop, &log, &run,
+                                  std::chrono::milliseconds(500));
+    const auto took = std::chrono::steady_clock::now() - start;
+    log.Close();
+    EXPECT_LT(took, std::chrono::seconds(20)) << c.script;
+    const bool printed = std::string(c.script).rfind("echo", 0) == 0;
+    EXPECT_EQ(ParseDecodes(lines, 1).size(), printed ? 1u : 0u) << c.script;
+    if (!printed) {
+      EXPECT_EQ(lines, tDecode_Array{"error"}) << c.script;
+    }
+    EXPECT_NE(testing::ReadFile(folder.Path() / "extra" / "debug.txt").find(c.logLine),
+              std::string::npos)
+        << c.script;
+  }
 }
 
 TEST(RunDecoderReal, StopRequestEndsTheReading) {
