@@ -17,6 +17,7 @@
 #include "GrabberPictures.h"
 #include "audio/WavFile.h"
 #include "codec/DecodeSinks.h"
+#include "codec/DecoderBridge.h"
 #include "common/DateTime.h"
 #include "common/MainControls.h"
 #include "common/Mode.h"
@@ -231,6 +232,13 @@ void Run::Decoded(const std::string& line, const std::string& flags) {
 
 void Run::CycleEnded(double cycleIndex) {
   Station& st = *station_;
+  // A failed decoding shows only in the decode window, which nobody reads
+  // here: the operator hears of it on standard error.
+  for (const MemoLine& line : st.BandMemo().Lines()) {
+    if (line.text.ends_with(kFailedToDecode)) {
+      err_ << "merivacd: " << line.text.substr(0, 4) << " " << kFailedToDecode << "\n";
+    }
+  }
   // Nobody reads the decode windows here; they would only grow.
   st.BandMemo().Clear();
   st.RxMemo().Clear();

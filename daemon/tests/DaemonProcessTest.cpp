@@ -257,6 +257,38 @@ TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
   }
 }
 
+// A decoder copy that is broken fails each cycle's decoding: the replay
+// goes on to its end, decodes nothing and says so on standard error.
+TEST_F(DaemonProcessTest, BrokenDecoderCopyFailsEachCycleAndTheReplayGoesOn) {
+  DaemonFolder folder({"CYCL: 1"});
+  const fs::path rec = folder.Path() / "two.wav";
+  Child synth = Start(kCli,
+                      {"synth", "--mode", "1", "--seconds", "120", "--folder",
+                       folder.Path().string(), "--tx", "1300:-12:CQ K1ABC FN42", rec.string()},
+                      folder.Path(), "synth");
+  ASSERT_EQ(Wait(synth), 0) << ReadFile(synth.err);
+  const char* scripts[] = {
+      "exit 0",                                 // prints nothing
+      "kill -SEGV $$",                          // crashes
+      "exec yes '1940 -15 garbage @ garbage'",  // floods
+  };
+  const fs::path copy = folder.Path() / "wsjt" / "jt9_copy";
+  for (const char* script : scripts) {
+    fs::remove(copy);
+    std::ofstream(copy) << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(copy, fs::perms::owner_all);
+    Child d = Start(kDaemon,
+                    {"--folder", folder.Path().string(), "--replay", rec.string(), "--start",
+                     "261209_1940"},
+                    folder.Path(), "broken");
+    ASSERT_EQ(Wait(d, std::chrono::seconds(60)), 0) << script << "\n" << ReadFile(d.err);
+    EXPECT_EQ(ReadFile(d.out), "") << script;
+    const std::string err = ReadFile(d.err);
+    EXPECT_NE(err.find("merivacd: 1940 Failed to decode"), std::string::npos) << script << err;
+    EXPECT_NE(err.find("merivacd: 1941 Failed to decode"), std::string::npos) << script << err;
+  }
+}
+
 // A live station stops cleanly within a second on each close signal: the
 // UDP close datagram is sent, the status is 0 and the settings stay as they
 // were.
