@@ -476,7 +476,7 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
   if (signals.Signal() != 0) return 128 + signals.Signal();
   for (const auto& record : result.decodes) out << FormatDecodeLine(record) << "\n";
   for (const auto& line : windows.BandMemo().Lines()) {
-    if (line.text.find("Failed to decode") != std::string::npos) err << line.text << "\n";
+    if (line.text.ends_with(kFailedToDecode)) err << line.text << "\n";
   }
   if (result.recordingFailed) {
     err << "merivac-cli: the recording could not be written to " << save.Path() << "\n";

@@ -1,6 +1,7 @@
 // CliTest.cpp - merivac-cli end to end: synthesised band audio through the
 // capture chain and the real jt9, and the command-line errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <cmath>
@@ -230,6 +231,49 @@ TEST_F(CliTest, FailingDecoderExitsWithOne) {
     EXPECT_EQ(r.code, 1) << script << "\n" << r.err;
     EXPECT_NE(r.err.find("decoder"), std::string::npos) << r.err;
   }
+}
+
+// Tool copies that cannot be run are an unusable program folder (exit 2);
+// ones that run and misbehave fail the command (exit 1); decode lines with
+// values no decoder gives are dropped. Nothing crashes or hangs.
+TEST_F(CliTest, BrokenToolCopiesGiveAClearErrorNotACrash) {
+  const CliRun synth = Cli({"synth", "--folder", folder.Str(), "--mode", "1", "--seconds", "2",
+                            "--tx", "1000:-60:CQ K1ABC FN42", Wav("quiet.wav")});
+  ASSERT_EQ(synth.code, 0);
+  const auto decode = [this] {
+    return Cli({"decode", "--folder", folder.Str(), "--mode", "1", Wav("quiet.wav")});
+  };
+  folder.ReplaceTool("jt9_copy",
+                     "echo '1940 999  0.1 1225 @  CQ K1ABC FN42'\n"
+                     "echo '1940 -15 99.9 1225 @  CQ K1ABC FN42'\n"
+                     "echo '1940 -15  0.1 9999 @  CQ K1ABC FN42'\n"
+                     "echo '1940 -15  nan 1225 @  CQ K1ABC FN42'\n"
+                     "echo '1940 -15 1e30 1225 @  CQ K1ABC FN42'");
+  const CliRun absurd = decode();
+  EXPECT_EQ(absurd.code, 0) << absurd.err;
+  EXPECT_EQ(absurd.out, "");
+  ::chmod((folder.Path() / "wsjt" / "jt9_copy").c_str(), 0644);
+  const CliRun notExecutable = decode();
+  EXPECT_EQ(notExecutable.code, 2);
+  EXPECT_NE(notExecutable.err.find("no executable wsjt/jt9_copy"), std::string::npos);
+
+  const char* encoders[] = {
+      "kill -SEGV $$",         // crashes
+      "exit 0",                // prints nothing
+      "echo '0 1 2 3'",        // too few symbols
+      "exec yes '0 1 2 3 4'",  // never ends
+  };
+  for (const char* script : encoders) {
+    folder.ReplaceTool("jt9code_copy", script);
+    const CliRun r = Cli({"encode", "--folder", folder.Str(), "CQ K1ABC FN42"});
+    EXPECT_EQ(r.code, 1) << script;
+    EXPECT_EQ(r.out, "") << script;
+    EXPECT_NE(r.err.find("the encoder could not be run"), std::string::npos) << script;
+  }
+  ::chmod((folder.Path() / "wsjt" / "jt9code_copy").c_str(), 0644);
+  const CliRun encoderNotExecutable = Cli({"encode", "--folder", folder.Str(), "CQ K1ABC FN42"});
+  EXPECT_EQ(encoderNotExecutable.code, 2);
+  EXPECT_NE(encoderNotExecutable.err.find("no executable wsjt/jt9code_copy"), std::string::npos);
 }
 
 TEST_F(CliTest, SilenceDecodesToNothingWithExitZero) {
