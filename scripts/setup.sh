@@ -4,12 +4,12 @@
 #   scripts/setup.sh run    install what is missing, build, prepare the
 #                           program folder and start Merivac in it
 #   scripts/setup.sh test   install what is missing, build, prepare the
-#                           program folder and run every test; with
-#                           MERIVAC_CHECKED=1 then the same tests again in
-#                           a second build under AddressSanitizer and
-#                           UndefinedBehaviorSanitizer (build-asan/), and a
-#                           few seconds of every fuzz target built with
-#                           clang (build-fuzz/, see scripts/fuzz.sh)
+#                           program folder and run every test; then the
+#                           same tests again in a second build under
+#                           AddressSanitizer and UndefinedBehaviorSanitizer
+#                           (build-asan/), and every fuzz target built with
+#                           clang on its inputs and for a few seconds
+#                           (build-fuzz/, see scripts/fuzz.sh)
 #   scripts/setup.sh build  the same without running anything
 #   scripts/setup.sh package
 #                           build and make the Debian package merivac_*.deb
@@ -19,8 +19,9 @@
 # Every step is skipped when its result is already in place, so a second
 # call is quick. MERIVAC_STATION names another program folder (default:
 # station/ in the checkout). With CI set, warnings are errors.
-# MERIVAC_CHECKED=1 adds the sanitizer and fuzzing parts to test (they
-# take the better part of an hour on two cores).
+# MERIVAC_CHECKED=0 leaves the sanitizer and fuzzing parts out of test for a
+# quick run while working (from scratch they take most of the time: the two
+# extra builds).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -127,7 +128,7 @@ case "$action" in
   test)
     failed=()
     (cd "$build" && ctest --output-on-failure -j "$(nproc)") || failed+=("tests")
-    if [ "${MERIVAC_CHECKED:-0}" = 1 ]; then
+    if [ "${MERIVAC_CHECKED:-1}" != 0 ]; then
       run_sanitizer_tests || failed+=("tests under the sanitizers")
       run_fuzz_tests || failed+=("fuzz targets")
     fi
