@@ -1,11 +1,8 @@
 // CliProcessTest.cpp - merivac-cli as its own process: decodes running side
 // by side in one program folder, a decode stopped by a signal, and a
 // recording that claims to be enormous, under a memory limit.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,7 @@
 
 #include "CliCommands.h"
 #include "codec/bridge/Jt9Fixture.h"
+#include "support/ChildRun.h"
 
 namespace merivac::cli {
 namespace {
@@ -28,57 +26,21 @@ using testing::ReadFile;
 
 const fs::path kCli = fs::path(MERIVAC_BINARY_DIR) / "tools" / "merivac-cli" / "merivac-cli";
 
-struct Child {
-  pid_t pid = -1;
-  fs::path out, err;
-};
+using testing::ChildRun;
+using testing::ChildSetup;
+using testing::WaitChild;
 
-// Starts merivac-cli with args; output to files in dir. memoryLimit (bytes,
-// 0 = none) caps its address space; fileSizeLimit (bytes, 0 = none) the
-// size of each file it writes, a write beyond it failing with EFBIG.
-Child Start(const std::vector<std::string>& args, const fs::path& dir, const std::string& tag,
-            const std::string& tmpdir = {}, rlim_t memoryLimit = 0, const fs::path& cwd = {},
-            rlim_t fileSizeLimit = 0) {
-  Child c;
-  c.out = dir / (tag + ".out");
-  c.err = dir / (tag + ".err");
-  std::vector<std::string> argvStrings = {kCli.string()};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = c.out.string(), err = c.err.string();
-  c.pid = fork();
-  if (c.pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    if (memoryLimit != 0) {
-      const rlimit limit{memoryLimit, memoryLimit};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    if (fileSizeLimit != 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return c;
+ChildRun Start(const std::vector<std::string>& args, const fs::path& dir, const std::string& tag,
+               const ChildSetup& setup = {}) {
+  return testing::StartChild(kCli, args, dir, tag, setup);
 }
 
-// The child's exit code (128 + the signal that ended it); peakKb (when
-// given) receives its peak resident memory in KB.
-int Wait(const Child& c, long* peakKb = nullptr) {
-  int status = 0;
-  rusage usage{};
-  ::wait4(c.pid, &status, 0, &usage);
-  if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The environment entry that turns leak checking off in a child (a later
+// ASAN_OPTIONS entry overrides an earlier one; without the sanitizers the
+// variable means nothing).
+std::string NoLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,30 +48,6 @@ constexpr bool kAddressSanitizer = true;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-// Leak checking off for the children started while it lives (a later
-// ASAN_OPTIONS entry overrides an earlier one; without the sanitizers the
-// variable means nothing).
-class NoLeakCheckInChildren {
- public:
-  NoLeakCheckInChildren() {
-    const char* old = std::getenv("ASAN_OPTIONS");
-    if (old != nullptr) old_ = old;
-    hadOld_ = old != nullptr;
-    ::setenv("ASAN_OPTIONS", (old_ + ":detect_leaks=0").c_str(), 1);
-  }
-  ~NoLeakCheckInChildren() {
-    if (hadOld_) {
-      ::setenv("ASAN_OPTIONS", old_.c_str(), 1);
-    } else {
-      ::unsetenv("ASAN_OPTIONS");
-    }
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
 
 bool Alive(int pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -145,10 +83,10 @@ TEST_F(CliProcessTest, DecodesSideBySideDoNotMix) {
     v.push_back(file);
     return v;
   };
-  const Child ca = Start(args(a), folder.Path(), "a");
-  const Child cb = Start(args(b), folder.Path(), "b");
-  EXPECT_EQ(Wait(ca), 0) << ReadFile(ca.err);
-  EXPECT_EQ(Wait(cb), 0) << ReadFile(cb.err);
+  const ChildRun ca = Start(args(a), folder.Path(), "a");
+  const ChildRun cb = Start(args(b), folder.Path(), "b");
+  EXPECT_EQ(WaitChild(ca), 0) << ReadFile(ca.err);
+  EXPECT_EQ(WaitChild(cb), 0) << ReadFile(cb.err);
   const std::string outA = ReadFile(ca.out), outB = ReadFile(cb.out);
   EXPECT_NE(outA.find("CQ K1ABC FN42"), std::string::npos) << outA;
   EXPECT_EQ(outA.find("W9XYZ"), std::string::npos) << outA;
@@ -162,9 +100,9 @@ TEST_F(CliProcessTest, DecodesSideBySideDoNotMix) {
 // relative to it.
 TEST_F(CliProcessTest, DecodesInTheProgramFolderItself) {
   Synth("in.wav", "1100:-12:CQ K1ABC FN42");
-  const Child c = Start({"decode", "--mode", "1", "in.wav"}, folder.Path(), "here", {}, 0,
-                        folder.Path());
-  EXPECT_EQ(Wait(c), 0) << ReadFile(c.err);
+  const ChildRun c =
+      Start({"decode", "--mode", "1", "in.wav"}, folder.Path(), "here", {.cwd = folder.Path()});
+  EXPECT_EQ(WaitChild(c), 0) << ReadFile(c.err);
   EXPECT_NE(ReadFile(c.out).find("CQ K1ABC FN42"), std::string::npos) << ReadFile(c.err);
 }
 
@@ -174,8 +112,8 @@ TEST_F(CliProcessTest, SignalEndsTheDecoderAndRemovesTheRecording) {
   const std::string in = Synth("in.wav", "1100:-12:CQ K1ABC FN42");
   folder.ReplaceTool("jt9_copy", "echo $$ > decoder.pid; exec sleep 30");
   testing::TempDir tmp;
-  const Child c =
-      Start({"decode", "--mode", "1", "--folder", folder.Str(), in}, folder.Path(), "c", tmp.Str());
+  const ChildRun c = Start({"decode", "--mode", "1", "--folder", folder.Str(), in}, folder.Path(),
+                           "c", {.env = {"TMPDIR=" + tmp.Str()}});
   const fs::path pidFile = folder.Path() / "wsjt" / "decoder.pid";
   for (int i = 0; i < 500 && (!fs::exists(pidFile) || fs::file_size(pidFile) == 0); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -184,7 +122,7 @@ TEST_F(CliProcessTest, SignalEndsTheDecoderAndRemovesTheRecording) {
   const int decoder = std::stoi(ReadFile(pidFile));
   EXPECT_FALSE(fs::is_empty(tmp.Path()));  // the recording is there meanwhile
   ::kill(c.pid, SIGTERM);
-  EXPECT_EQ(Wait(c), 128 + SIGTERM);
+  EXPECT_EQ(WaitChild(c), 128 + SIGTERM);
   EXPECT_TRUE(fs::is_empty(tmp.Path()));
   bool gone = false;
   for (int i = 0; i < 200 && !gone; ++i) {
@@ -219,10 +157,10 @@ TEST_F(CliProcessTest, EnormousRecordingNeedsNoEnormousMemory) {
   }
   fs::resize_file(path, 44 + 0x80000000ull);
   const rlim_t limit = 1024ull * 1024 * 1024;
-  const Child c = Start({"decode", "--mode", "1", "--folder", folder.Str(), path}, folder.Path(),
-                        "big", {}, kAddressSanitizer ? 0 : limit);
+  const ChildRun c = Start({"decode", "--mode", "1", "--folder", folder.Str(), path}, folder.Path(),
+                           "big", {.memoryLimit = kAddressSanitizer ? 0 : limit});
   long peakKb = 0;
-  EXPECT_EQ(Wait(c, &peakKb), 0) << ReadFile(c.err);
+  EXPECT_EQ(WaitChild(c, std::chrono::minutes(5), &peakKb), 0) << ReadFile(c.err);
   EXPECT_LT(static_cast<rlim_t>(peakKb) * 1024, limit);
 }
 
@@ -243,10 +181,9 @@ TEST_F(CliProcessTest, WaterfallWritesItsPictureWholeOrNotAtAll) {
   for (const Case& c : failing) {
     // When libpng fails part-way, Qt's PNG writer leaks its row buffer
     // (libpng's error jumps past Qt's delete): not ours to find.
-    NoLeakCheckInChildren qtPngWriterLeaks;
-    const Child child = Start({"waterfall", "--mode", "1", in, c.out.string()}, folder.Path(),
-                              "w", {}, 0, {}, c.fileSizeLimit);
-    EXPECT_EQ(Wait(child), 1) << c.out;
+    const ChildRun child = Start({"waterfall", "--mode", "1", in, c.out.string()}, folder.Path(),
+                                 "w", {.env = {NoLeakCheck()}, .fileSizeLimit = c.fileSizeLimit});
+    EXPECT_EQ(WaitChild(child), 1) << c.out;
     EXPECT_NE(ReadFile(child.err).find("cannot write " + c.out.string()), std::string::npos)
         << ReadFile(child.err);
     const std::string now = ReadFile(out);
@@ -260,8 +197,8 @@ TEST_F(CliProcessTest, WaterfallWritesItsPictureWholeOrNotAtAll) {
   }
   // Without a limit the same command replaces it, and the picture is larger
   // than the limit above.
-  const Child ok = Start({"waterfall", "--mode", "1", in, out.string()}, folder.Path(), "ok");
-  ASSERT_EQ(Wait(ok), 0) << ReadFile(ok.err);
+  const ChildRun ok = Start({"waterfall", "--mode", "1", in, out.string()}, folder.Path(), "ok");
+  ASSERT_EQ(WaitChild(ok), 0) << ReadFile(ok.err);
   EXPECT_GT(fs::file_size(out), 2048u);
   EXPECT_EQ(ReadFile(out).substr(1, 3), "PNG");
 }
