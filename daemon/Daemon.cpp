@@ -95,6 +95,7 @@ class Run {
   void AfterTick();
   void PassOnNotice();
   void CycleEnded(double cycleIndex);
+  std::string Unusable();
   double CycleIndex() const;
   bool Replaying() const { return !o_.replayFile.empty(); }
   // On a simulated clock: a replay or a simulation.
@@ -182,10 +183,15 @@ int Run::Start() {
       [this](const std::string& line, const std::string& flags) { Decoded(line, flags); });
   st.Activate();
   err_ << PlainLines(st.StartupReport()) << "\n";
+  for (const std::string& note : st.SettingsNotes()) err_ << "merivacd: " << note << "\n";
   if (!st.GetEngine().StartupErrorText().empty()) {
     err_ << "merivacd: WARNING:\n" << PlainLines(st.GetEngine().StartupErrorText()) << "\n";
   }
   err_.flush();
+  if (const std::string refusal = Unusable(); !refusal.empty()) {
+    err_ << "merivacd: " << refusal << "\n";
+    return kExitUsage;
+  }
   const uint32_t mode = st.GetSettings().mode;
   if (Simulated()) {
     const double cycleDays = mode / kMinutesPerDay;
@@ -205,6 +211,11 @@ int Run::Start() {
   }
   if (!grabberDir_.empty()) {
     grabber_ = std::make_unique<GrabberPictures>(grabberDir_, o_.grabberKeep);
+    std::string error;
+    if (!grabber_->Prepare(error)) {
+      err_ << "merivacd: --grabber: " << error << "\n";
+      return kExitUsage;
+    }
     SpectrumView& view = st.Spectrum();
     view.SetFrequencyMarkers(false);
     view.FormCreate(SpectrumWindowFont());
@@ -215,6 +226,25 @@ int Run::Start() {
   // Only cycles heard from their start get a picture.
   firstWholeCycle_ = lastCycle_ + 1;
   return kExitOk;
+}
+
+// Why the activated station cannot do a headless station's work, or "".
+// Such a run is refused at start, so that whoever supervises it sees the
+// fault at once rather than a station that records or decodes nothing.
+std::string Run::Unusable() {
+  Station& st = *station_;
+  if (st.Audio().Input() == nullptr) {
+    const int32_t chosen = st.GetSettings().inputDevice;
+    if (chosen < 0) return "no input device is chosen (--input NAME); nothing would be recorded";
+    return "the input \"" + st.Audio().InputName(chosen) +
+           "\" could not be opened (the report above says why); nothing would be recorded";
+  }
+  // The program works in its folder: the path is relative to it.
+  if (::access(kDecoderPath, X_OK) != 0) {
+    return std::string("the program folder has no executable ") + kDecoderPath +
+           " (a copy of WSJT-X's jt9); nothing would be decoded";
+  }
+  return {};
 }
 
 double Run::CycleIndex() const {
@@ -245,8 +275,8 @@ void Run::CycleEnded(double cycleIndex) {
   if (!grabber_ || cycleIndex < firstWholeCycle_) return;
   const double start = cycleIndex * st.GetSettings().mode / kMinutesPerDay;
   std::string error;
-  if (!grabber_->Write(ComposeSpectrumPicture(st.Spectrum()),
-                       FormatDateTime("yymmdd_hhnn", start), error)) {
+  if (!grabber_->Write(ComposeSpectrumPicture(st.Spectrum()), FormatDateTime("yymmdd_hhnn", start),
+                       error)) {
     err_ << "merivacd: " << error << "\n";
     st.Log().Write("Grabber picture not written: " + error);
   }

@@ -1,6 +1,8 @@
 // GrabberPictures.cpp - writing, replacing and pruning the cycle pictures.
 #include "GrabberPictures.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -48,14 +50,27 @@ bool IsCyclePicture(const fs::path& p) {
 
 }  // namespace
 
-bool GrabberPictures::Write(const QImage& picture, const std::string& cycleName,
-                            std::string& error) {
+bool GrabberPictures::Prepare(std::string& error) const {
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) {
     error = "cannot create the folder " + dir_ + ": " + ec.message();
     return false;
   }
+  if (!fs::is_directory(dir_, ec)) {
+    error = dir_ + " is not a folder";
+    return false;
+  }
+  if (::access(dir_.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write to the folder " + dir_;
+    return false;
+  }
+  return true;
+}
+
+bool GrabberPictures::Write(const QImage& picture, const std::string& cycleName,
+                            std::string& error) {
+  if (!Prepare(error)) return false;
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

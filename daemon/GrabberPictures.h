@@ -19,6 +19,10 @@ class GrabberPictures {
   // dir is created when missing; keep >= 1.
   GrabberPictures(std::string dir, int keep) : dir_(std::move(dir)), keep_(keep) {}
 
+  // Creates the folder when missing. False with a sentence in error when it
+  // is no folder or cannot be written to.
+  bool Prepare(std::string& error) const;
+
   // Writes dir/<cycleName>.png and dir/latest.png, then removes the oldest
   // cycle pictures beyond the newest `keep`. False with a sentence in error
   // when a file could not be written.

@@ -2,10 +2,8 @@
 // multi-cycle recording with every output (decode lines, grabber pictures,
 // UDP datagrams, PSK Reporter spots), and a live station stopped by each
 // close signal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -15,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ChildRun.h"
 #include "support/LoopbackReceiver.h"
 #include "support/PskReporterDatagram.h"
 #include "support/TempDir.h"
@@ -30,45 +29,9 @@ const fs::path kDaemon = fs::path(MERIVAC_BINARY_DIR) / "daemon" / "merivacd";
 const fs::path kCli = fs::path(MERIVAC_BINARY_DIR) / "tools" / "merivac-cli" / "merivac-cli";
 const fs::path kLibrary = fs::path(MERIVAC_BINARY_DIR) / "lib" / "libpskreporter.so";
 
-struct Child {
-  pid_t pid = -1;
-  fs::path out, err;
-};
-
-Child Start(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
-            const std::string& tag, const std::vector<std::string>& env = {}) {
-  Child c;
-  c.out = dir / (tag + ".out");
-  c.err = dir / (tag + ".err");
-  std::vector<std::string> argvStrings = {program.string()};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = c.out.string(), err = c.err.string();
-  c.pid = ::fork();
-  if (c.pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    for (const std::string& kv : env) ::putenv(const_cast<char*>(kv.c_str()));
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return c;
-}
-
-// The exit status, or -1 when the child is still running after timeout.
-int Wait(const Child& c, std::chrono::milliseconds timeout = std::chrono::minutes(5)) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (::waitpid(c.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::ChildRun;
+using testing::StartChild;
+using testing::WaitChild;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -117,19 +80,20 @@ TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
   const std::string before = folder.Settings();
   const fs::path rec = folder.Path() / "night.wav";
   // Three cycles of JT9-1, the same CQ in each, and a call to us.
-  Child synth = Start(kCli,
-                      {"synth", "--mode", "1", "--seconds", "180", "--folder",
-                       folder.Path().string(), "--tx", "1300:-12:CQ K1ABC FN42", "--tx",
-                       "900:-14:G4XYZ K1ABC FN42", rec.string()},
-                      folder.Path(), "synth");
-  ASSERT_EQ(Wait(synth), 0) << ReadFile(synth.err);
+  ChildRun synth = StartChild(
+      kCli,
+      {"synth", "--mode", "1", "--seconds", "180", "--folder", folder.Path().string(), "--tx",
+       "1300:-12:CQ K1ABC FN42", "--tx", "900:-14:G4XYZ K1ABC FN42", rec.string()},
+      folder.Path(), "synth");
+  ASSERT_EQ(WaitChild(synth), 0) << ReadFile(synth.err);
 
   const fs::path pictures = folder.Path() / "www";
-  Child d = Start(kDaemon,
-                  {"--folder", folder.Path().string(), "--replay", rec.string(), "--start",
-                   "261209_1940", "--grabber", pictures.string(), "--grabber-keep", "2"},
-                  folder.Path(), "merivacd", {"MERIVAC_PSKREPORTER=" + psk.HostPort()});
-  ASSERT_EQ(Wait(d), 0) << ReadFile(d.err);
+  ChildRun d =
+      StartChild(kDaemon,
+                 {"--folder", folder.Path().string(), "--replay", rec.string(), "--start",
+                  "261209_1940", "--grabber", pictures.string(), "--grabber-keep", "2"},
+                 folder.Path(), "merivacd", {.env = {"MERIVAC_PSKREPORTER=" + psk.HostPort()}});
+  ASSERT_EQ(WaitChild(d), 0) << ReadFile(d.err);
 
   // Every cycle's decodes on standard output, dated, and the call to us
   // again as an alert.
@@ -148,8 +112,7 @@ TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
   EXPECT_EQ(cq, 3) << out;
   EXPECT_EQ(toUs, 3) << out;
   EXPECT_EQ(alerts, 3) << out;
-  EXPECT_NE(ReadFile(folder.Path() / "extra/decoded.txt").find("CQ K1ABC FN42"),
-            std::string::npos);
+  EXPECT_NE(ReadFile(folder.Path() / "extra/decoded.txt").find("CQ K1ABC FN42"), std::string::npos);
   // The start-up report went to standard error, receive only.
   const std::string err = ReadFile(d.err);
   EXPECT_NE(err.find("Merivac launched"), std::string::npos) << err;
@@ -239,22 +202,77 @@ TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
     return std::vector<std::string>{"--replay", (dir / file).string(), "--start", "261209_1940"};
   };
   const std::vector<std::vector<std::string>> cases = {
-      replay("missing.wav"), replay("text.wav"),   replay("empty.wav"), replay("folder.wav"),
-      replay("stereo.wav"),  replay("8bit.wav"),   replay("float.wav"), replay("44k.wav"),
-      replay("short.wav"),   replay("cut.wav"),
+      replay("missing.wav"),
+      replay("text.wav"),
+      replay("empty.wav"),
+      replay("folder.wav"),
+      replay("stereo.wav"),
+      replay("8bit.wav"),
+      replay("float.wav"),
+      replay("44k.wav"),
+      replay("short.wav"),
+      replay("cut.wav"),
       {"--replay", (dir / "short.wav").string(), "--start", "260231_1200"},  // 31 February
       {"--folder", (folder.Path() / "nowhere").string()},
       {"--input", "No such card"},
       {"--mode", "7"},
+      {"--mode", "1"},                // no input chosen: nothing would be recorded
+      {"--input", "Band simulator"},  // its scenario is nonsense
   };
+  std::ofstream(dir / "band-simulator.txt") << "noise nan\nsignal nonsense\n";
   for (size_t i = 0; i < cases.size(); ++i) {
     std::vector<std::string> args = {"--folder", folder.Path().string()};
     args.insert(args.end(), cases[i].begin(), cases[i].end());
-    Child d = Start(kDaemon, args, folder.Path(), "bad" + std::to_string(i));
-    EXPECT_EQ(Wait(d, std::chrono::seconds(30)), 2)
+    ChildRun d = StartChild(kDaemon, args, folder.Path(), "bad" + std::to_string(i));
+    EXPECT_EQ(WaitChild(d, std::chrono::seconds(30)), 2)
         << cases[i][0] << " " << cases[i][1] << " " << ReadFile(d.err);
     EXPECT_FALSE(ReadFile(d.err).empty());
   }
+
+  // A station that could run, but not as asked: the pictures' folder is a
+  // file, or the decoder copy cannot be run.
+  std::ofstream(dir / "band-simulator.txt") << "noise 1000\n";
+  const std::vector<std::string> simulate = {"--folder",       dir.string(), "--input",
+                                             "Band simulator", "--simulate", "2",
+                                             "--start",        "261209_1940"};
+  auto refusal = [&](std::vector<std::string> extra, const std::string& tag) {
+    std::vector<std::string> args = simulate;
+    args.insert(args.end(), extra.begin(), extra.end());
+    ChildRun d = StartChild(kDaemon, args, dir, tag);
+    EXPECT_EQ(WaitChild(d, std::chrono::seconds(30)), 2) << tag << ReadFile(d.err);
+    return ReadFile(d.err);
+  };
+  EXPECT_NE(
+      refusal({"--grabber", (dir / "text.wav").string()}, "grabber")
+          .find("merivacd: --grabber: cannot create the folder " + (dir / "text.wav").string()),
+      std::string::npos);
+  const fs::path decoder = dir / "wsjt" / "jt9_copy";
+  fs::remove(decoder);
+  std::ofstream(decoder) << "#!/bin/sh\nexit 0\n";  // not executable
+  EXPECT_NE(refusal({}, "decoder").find("no executable wsjt/jt9_copy"), std::string::npos);
+  // The same folder, set right, runs.
+  fs::permissions(decoder, fs::perms::owner_all);
+  ChildRun ok = StartChild(kDaemon, simulate, dir, "ok");
+  EXPECT_EQ(WaitChild(ok, std::chrono::seconds(60)), 0) << ReadFile(ok.err);
+}
+
+// What reading the settings file put right is said on standard error: the
+// debug log, where the window's operator finds it, may well be off.
+TEST_F(DaemonProcessTest, SettingsFileRepairsAreReported) {
+  DaemonFolder folder({"CYCL: 7", "TIME: 1e308"});
+  std::ofstream(folder.Path() / "band-simulator.txt") << "noise 1000\n";
+  ChildRun d = StartChild(kDaemon,
+                          {"--folder", folder.Path().string(), "--input", "Band simulator",
+                           "--simulate", "1", "--start", "261209_1940"},
+                          folder.Path(), "notes");
+  ASSERT_EQ(WaitChild(d, std::chrono::seconds(60)), 0) << ReadFile(d.err);
+  const std::string err = ReadFile(d.err);
+  EXPECT_NE(err.find("merivacd: CYCL: 7 is not a mode (1, 2, 5 or 10); JT9-1 used"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("merivacd: TIME: 1e308 lies outside -12 .. +14 hours; 0 used"),
+            std::string::npos)
+      << err;
 }
 
 // A decoder copy that is broken fails each cycle's decoding: the replay
@@ -262,11 +280,12 @@ TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
 TEST_F(DaemonProcessTest, BrokenDecoderCopyFailsEachCycleAndTheReplayGoesOn) {
   DaemonFolder folder({"CYCL: 1"});
   const fs::path rec = folder.Path() / "two.wav";
-  Child synth = Start(kCli,
-                      {"synth", "--mode", "1", "--seconds", "120", "--folder",
-                       folder.Path().string(), "--tx", "1300:-12:CQ K1ABC FN42", rec.string()},
-                      folder.Path(), "synth");
-  ASSERT_EQ(Wait(synth), 0) << ReadFile(synth.err);
+  ChildRun synth =
+      StartChild(kCli,
+                 {"synth", "--mode", "1", "--seconds", "120", "--folder", folder.Path().string(),
+                  "--tx", "1300:-12:CQ K1ABC FN42", rec.string()},
+                 folder.Path(), "synth");
+  ASSERT_EQ(WaitChild(synth), 0) << ReadFile(synth.err);
   const char* scripts[] = {
       "exit 0",                                 // prints nothing
       "kill -SEGV $$",                          // crashes
@@ -277,11 +296,11 @@ TEST_F(DaemonProcessTest, BrokenDecoderCopyFailsEachCycleAndTheReplayGoesOn) {
     fs::remove(copy);
     std::ofstream(copy) << "#!/bin/sh\n" << script << "\n";
     fs::permissions(copy, fs::perms::owner_all);
-    Child d = Start(kDaemon,
-                    {"--folder", folder.Path().string(), "--replay", rec.string(), "--start",
-                     "261209_1940"},
-                    folder.Path(), "broken");
-    ASSERT_EQ(Wait(d, std::chrono::seconds(60)), 0) << script << "\n" << ReadFile(d.err);
+    ChildRun d = StartChild(
+        kDaemon,
+        {"--folder", folder.Path().string(), "--replay", rec.string(), "--start", "261209_1940"},
+        folder.Path(), "broken");
+    ASSERT_EQ(WaitChild(d, std::chrono::seconds(60)), 0) << script << "\n" << ReadFile(d.err);
     EXPECT_EQ(ReadFile(d.out), "") << script;
     const std::string err = ReadFile(d.err);
     EXPECT_NE(err.find("merivacd: 1940 Failed to decode"), std::string::npos) << script << err;
@@ -302,8 +321,9 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     // The scenario is found in the program folder, wherever merivacd was
     // started from.
     std::ofstream(folder.Path() / "band-simulator.txt") << "noise 1000\n";
-    Child d = Start(kDaemon, {"--folder", folder.Path().string(), "--input", "Band simulator"},
-                    folder.Path(), "live" + std::to_string(sig));
+    ChildRun d =
+        StartChild(kDaemon, {"--folder", folder.Path().string(), "--input", "Band simulator"},
+                   folder.Path(), "live" + std::to_string(sig));
     // Started once the opening datagram is out.
     const auto open = udp.Receive(20000);
     ASSERT_TRUE(open.has_value()) << ReadFile(d.err);
@@ -311,7 +331,7 @@ TEST_F(DaemonProcessTest, StopsCleanlyOnEachCloseSignal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(d.pid, sig), 0);
-    EXPECT_EQ(Wait(d, std::chrono::seconds(5)), 0) << strsignal(sig) << ReadFile(d.err);
+    EXPECT_EQ(WaitChild(d, std::chrono::seconds(5)), 0) << strsignal(sig) << ReadFile(d.err);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1)) << strsignal(sig);
     bool closed = false;
     for (const auto& datagram : udp.ReceiveAll(200)) {

@@ -281,9 +281,9 @@ void Station::ShowProgress(const std::string& text, bool failed) {
 // as a failure. The three check boxes follow what was read.
 void Station::StartupSettings(std::string& report) {
   ShowProgress("Reading settings ...");
-  std::vector<std::string> notes;
-  const bool read = LoadSettings(settings_, SettingsPath(), &notes);
-  for (const std::string& note : notes) log_.Write(note);
+  settingsNotes_.clear();
+  const bool read = LoadSettings(settings_, SettingsPath(), &settingsNotes_);
+  for (const std::string& note : settingsNotes_) log_.Write(note);
   if (read) {
     report += "Read settings ... OK\r\n";
     ShowProgress("... OK");

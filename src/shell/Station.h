@@ -19,11 +19,11 @@
 #include "codec/DecoderBridge.h"
 #include "codec/ProcessRunner.h"
 #include "common/Clock.h"
-#include "common/Recording.h"
 #include "common/DebugLog.h"
 #include "common/MainControls.h"
 #include "common/MemoModel.h"
 #include "common/PrivateFolder.h"
+#include "common/Recording.h"
 #include "common/Settings.h"
 #include "common/UiServices.h"
 #include "cycle/Engine.h"
@@ -180,6 +180,10 @@ class Station {
   const std::string& FolderError() const { return folder_.Error(); }
   // The start-up report of the last activation, one line per event.
   const std::string& StartupReport() const { return startupReport_; }
+  // What reading the settings file found wrong and put right (a value out
+  // of range, a file too large, ...), one sentence each; also in the debug
+  // log.
+  const std::vector<std::string>& SettingsNotes() const { return settingsNotes_; }
   // Every accepted decode as its Band Activity line with its alert flags.
   void SetDecodeListener(std::function<void(const std::string&, const std::string&)> listener) {
     sinks_.SetDecodeListener(std::move(listener));
@@ -252,6 +256,7 @@ class Station {
   double lastCycle_ = -1;  // the cycle of the last tick, to see a new one start
   std::vector<std::string> outsideFilesReport_;  // what window creation copied
   std::string startupReport_;
+  std::vector<std::string> settingsNotes_;
   bool activated_ = false;
   bool closeQueryDone_ = false;
   bool closed_ = false;
