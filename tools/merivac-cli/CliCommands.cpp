@@ -420,6 +420,13 @@ int DecodeCommand(const DecodeOptions& o, std::ostream& out, std::ostream& err) 
     err << "merivac-cli: " << error << "\n";
     return kExitUsage;
   }
+  // A recording shorter than a cycle is decoded with silence after it; one
+  // with no sound at all (an empty data chunk, or a header whose data is not
+  // in the file) is no recording.
+  if (input.empty()) {
+    err << "merivac-cli: " << o.file << " holds no sound\n";
+    return kExitUsage;
+  }
   // Handlers first: a signal at any moment from here on leaves no folder
   // behind (it is removed on the way out) and no decoder running.
   StopSignals signals;

@@ -124,8 +124,8 @@ TEST_F(CliTest, NoiseBlankerRecoversADecodeHiddenByQrn) {
                             "--qrn", "50:40", "--tx", "1100:-18:CQ K1ABC FN42", Wav("qrn.wav")});
   ASSERT_EQ(synth.code, 0) << synth.err;
   auto decode = [&](const std::vector<std::string>& options) {
-    std::vector<std::string> d = {"decode", "--folder", folder.Str(), "--utc", "261209_1940",
-                                  "--mode", "1"};
+    std::vector<std::string> d = {"decode",      "--folder", folder.Str(), "--utc",
+                                  "261209_1940", "--mode",   "1"};
     d.insert(d.end(), options.begin(), options.end());
     d.push_back(Wav("qrn.wav"));
     const CliRun r = Cli(d);
@@ -199,6 +199,29 @@ TEST_F(CliTest, UnusableInputOrMissingToolsExitWithTwo) {
 
   { std::ofstream(Wav("text.wav")) << "this is not a WAV file at all"; }
   EXPECT_EQ(Cli({"decode", "--mode", "1", "--folder", folder.Str(), Wav("text.wav")}).code, 2);
+
+  // A header that promises ten seconds of sound, and none of it there.
+  {
+    std::ofstream f(Wav("promise.wav"), std::ios::binary);
+    auto put32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    put32(36 + 960000);
+    f.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(48000);
+    put32(96000);
+    put16(2);
+    put16(16);
+    f.write("data", 4);
+    put32(960000);
+  }
+  const CliRun promise =
+      Cli({"decode", "--mode", "1", "--folder", folder.Str(), Wav("promise.wav")});
+  EXPECT_EQ(promise.code, 2);
+  EXPECT_NE(promise.err.find("promise.wav holds no sound"), std::string::npos) << promise.err;
 
   // The cycle file itself (12000 samples per second) is the wrong format.
   auto rec = std::make_unique<CycleRecording>();
@@ -292,9 +315,7 @@ TEST_F(CliTest, WithoutUtcTheCurrentUtcCycle) {
                             "--tx", "1100:-10:CQ K1ABC FN42", Wav("in.wav")});
   ASSERT_EQ(synth.code, 0) << synth.err;
   testing::ScopedTimeZone zone("XST-5:30");
-  const auto utcCycle = [] {
-    return std::floor(SystemUtcNow() * kMinutesPerDay) / kMinutesPerDay;
-  };
+  const auto utcCycle = [] { return std::floor(SystemUtcNow() * kMinutesPerDay) / kMinutesPerDay; };
   // A run that straddles a minute boundary is repeated.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const double before = utcCycle();
@@ -308,8 +329,9 @@ TEST_F(CliTest, WithoutUtcTheCurrentUtcCycle) {
     // The picture (whose time marks name the cycles) is the one for that
     // cycle given with --utc.
     ASSERT_EQ(fallback.code, 0) << fallback.err;
-    const CliRun given = Cli({"waterfall", "--mode", "1", "--utc",
-                              FormatDateTime("yymmdd_hhnn", before), Wav("in.wav"), Wav("given.png")});
+    const CliRun given =
+        Cli({"waterfall", "--mode", "1", "--utc", FormatDateTime("yymmdd_hhnn", before),
+             Wav("in.wav"), Wav("given.png")});
     ASSERT_EQ(given.code, 0) << given.err;
     EXPECT_TRUE(QImage(QString::fromStdString(Wav("now.png"))) ==
                 QImage(QString::fromStdString(Wav("given.png"))));
