@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -328,6 +329,18 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where the link at path points (relative to the link's own folder), or ""
+// when path is no link.
+std::string LinkTarget(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+  std::string pointed(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(path.c_str(), pointed.data(), pointed.size() - 1);
+  if (n <= 0) return {};
+  pointed.resize(static_cast<size_t>(n));
+  return pointed[0] == '/' ? pointed : FolderOf(path) + "/" + pointed;
+}
+
 }  // namespace
 
 std::string SettingsFileText(const Settings& settings) {
@@ -390,6 +403,9 @@ bool SaveSettings(const Settings& settings, const std::string& path) {
     }
     // What could not be truncated in place must not be replaced either.
     if (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0) return false;
+  } else if (const std::string pointed = LinkTarget(path); !pointed.empty()) {
+    // A link whose file is not there yet: the file is made where it points.
+    target = pointed;
   }
   const std::string text = SettingsFileText(settings);
   const std::string temporary = target + ".tmp";

@@ -536,6 +536,14 @@ TEST_F(SettingsFileTest, SaveWritesThroughALinkAndKeepsThePermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A link to a file not yet made: the file is made where the link points,
+  // and the link stays.
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("not-yet.set", path);
+  ASSERT_TRUE(SaveSettings(NonDefaults(), path));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadFile((dir.Path() / "not-yet.set").string()), SettingsFileText(NonDefaults()));
 }
 
 }  // namespace
