@@ -4,8 +4,11 @@
 // decoded.txt, saved recordings limited to 20 MB, UDP and PSK Reporter to
 // loopback receivers and a grabber picture per cycle (the newest 144
 // kept). It prints the daemon's resident memory, open descriptors and
-// threads and the files in its program folder near the start, in the
-// middle and at the end of the day: they must stay flat.
+// threads and the files in its program folder near the start, once the
+// kept pictures and recordings have reached their limits ("settled", cycle
+// 160), in the middle and at the end of the day: from "settled" on they
+// must stay flat. It also counts the datagrams the loopback receivers got,
+// and exits 1 when the day did not run to its end.
 //
 // Takes several minutes. MERIVAC_SOAK_CYCLES=N runs a shorter day.
 #include <fcntl.h>
@@ -113,8 +116,8 @@ int main() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   };
   // One CQ line per cycle tells how far the day has come.
-  long cq = 0, lines = 0;
-  bool early = false, middle = false;
+  long cq = 0, lines = 0, udpDatagrams = 0, pskDatagrams = 0;
+  bool early = false, settled = false, middle = false, ended = false;
   std::string pending;
   char buffer[65536];
   for (;;) {
@@ -129,11 +132,15 @@ int main() {
         if (line.rfind("ALERT", 0) != 0 && line.find("CQ K1ABC FN42") != std::string::npos) ++cq;
       }
     }
-    udp.ReceiveAll(0);
-    psk.ReceiveAll(0);
+    udpDatagrams += static_cast<long>(udp.ReceiveAll(0).size());
+    pskDatagrams += static_cast<long>(psk.ReceiveAll(0).size());
     if (!early && cq >= 10) {
       Report("start", cq, pid, folder, seconds());
       early = true;
+    }
+    if (!settled && cq >= 160 && cycles > 320) {
+      Report("settled", cq, pid, folder, seconds());
+      settled = true;
     }
     if (!middle && cq >= cycles / 2) {
       Report("middle", cq, pid, folder, seconds());
@@ -141,17 +148,27 @@ int main() {
     }
     if (cq >= cycles - 1) {
       Report("end", cq, pid, folder, seconds());
+      ended = true;
       break;
     }
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  // The closing datagrams come last.
+  udpDatagrams += static_cast<long>(udp.ReceiveAll(200).size());
+  pskDatagrams += static_cast<long>(psk.ReceiveAll(200).size());
   if (lines == 0) {
     std::ifstream err(folder / "merivacd.err");
     std::cerr << err.rdbuf();
   }
+  const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::printf("%ld cycles in %.1f s (%.1f min per simulated day), %ld output lines, exit %d\n",
-              cycles, seconds(), seconds() / 60.0 * 1440.0 / cycles, lines,
-              WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  return 0;
+              cycles, seconds(), seconds() / 60.0 * 1440.0 / cycles, lines, exit);
+  std::printf("datagrams at the loopback receivers: UDP %ld, PSK Reporter %ld\n", udpDatagrams,
+              pskDatagrams);
+  if (!ended) {
+    std::printf("the day did not run to its end: the CQ was decoded in %ld of %ld cycles\n", cq,
+                cycles);
+  }
+  return ended && exit == 0 ? 0 : 1;
 }
