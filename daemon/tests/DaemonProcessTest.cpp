@@ -17,6 +17,7 @@
 #include "support/LoopbackReceiver.h"
 #include "support/PskReporterDatagram.h"
 #include "support/TempDir.h"
+#include "support/WavHeader.h"
 
 namespace merivac::daemon {
 namespace {
@@ -163,25 +164,7 @@ TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
 
 // A WAV header of this format followed by `samples` zero samples (16-bit
 // ones; other widths take as many bytes).
-void WriteWav(const fs::path& path, uint16_t format, uint16_t channels, uint32_t rate,
-              uint16_t bits, uint32_t bytes) {
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4);
-  u32(36 + bytes);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(format);
-  u16(channels);
-  u32(rate);
-  u32(rate * channels * bits / 8);
-  u16(static_cast<uint16_t>(channels * bits / 8));
-  u16(bits);
-  f.write("data", 4);
-  u32(bytes);
-  f << std::string(bytes, '\0');
-}
+using testing::WriteSilentWav;
 
 TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
   DaemonFolder folder({"CYCL: 1"});
@@ -189,11 +172,11 @@ TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {
   std::ofstream(dir / "text.wav") << "not a recording";
   std::ofstream(dir / "empty.wav");
   fs::create_directory(dir / "folder.wav");
-  WriteWav(dir / "stereo.wav", 1, 2, 48000, 16, 96000);
-  WriteWav(dir / "8bit.wav", 1, 1, 48000, 8, 48000);
-  WriteWav(dir / "float.wav", 3, 1, 48000, 32, 192000);
-  WriteWav(dir / "44k.wav", 1, 1, 44100, 16, 88200);
-  WriteWav(dir / "short.wav", 1, 1, 48000, 16, 96000);  // 1 s: no whole transmission
+  WriteSilentWav(dir / "stereo.wav", 1, 2, 48000, 16, 96000);
+  WriteSilentWav(dir / "8bit.wav", 1, 1, 48000, 8, 48000);
+  WriteSilentWav(dir / "float.wav", 3, 1, 48000, 32, 192000);
+  WriteSilentWav(dir / "44k.wav", 1, 1, 44100, 16, 88200);
+  WriteSilentWav(dir / "short.wav", 1, 1, 48000, 16, 96000);  // 1 s: no whole transmission
   {
     const std::string whole = ReadFile(dir / "short.wav");
     std::ofstream(dir / "cut.wav", std::ios::binary) << whole.substr(0, 30);

@@ -16,6 +16,7 @@
 #include "CliCommands.h"
 #include "codec/bridge/Jt9Fixture.h"
 #include "support/ChildRun.h"
+#include "support/WavHeader.h"
 
 namespace merivac::cli {
 namespace {
@@ -140,20 +141,7 @@ TEST_F(CliProcessTest, EnormousRecordingNeedsNoEnormousMemory) {
   const std::string path = (folder.Path() / "big.wav").string();
   {
     std::ofstream f(path, std::ios::binary);
-    auto put32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    put32(0xFFFFFFF0u);
-    f.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(48000);
-    put32(96000);
-    put16(2);
-    put16(16);
-    f.write("data", 4);
-    put32(0x80000000u);
+    testing::WriteWavHeader(f, 1, 1, 48000, 16, 0x80000000u);
   }
   fs::resize_file(path, 44 + 0x80000000ull);
   const rlim_t limit = 1024ull * 1024 * 1024;

@@ -15,6 +15,7 @@
 #include "codec/bridge/Jt9Fixture.h"
 #include "common/DateTime.h"
 #include "support/ScopedTimeZone.h"
+#include "support/WavHeader.h"
 
 namespace merivac::cli {
 namespace {
@@ -203,20 +204,7 @@ TEST_F(CliTest, UnusableInputOrMissingToolsExitWithTwo) {
   // A header that promises ten seconds of sound, and none of it there.
   {
     std::ofstream f(Wav("promise.wav"), std::ios::binary);
-    auto put32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    put32(36 + 960000);
-    f.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(48000);
-    put32(96000);
-    put16(2);
-    put16(16);
-    f.write("data", 4);
-    put32(960000);
+    testing::WriteWavHeader(f, 1, 1, 48000, 16, 960000);
   }
   const CliRun promise =
       Cli({"decode", "--mode", "1", "--folder", folder.Str(), Wav("promise.wav")});

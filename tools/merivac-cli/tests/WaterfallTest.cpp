@@ -15,6 +15,7 @@
 #include "codec/bridge/Jt9Fixture.h"
 #include "spectrum/SpectrumLayout.h"
 #include "support/SpectrumProbe.h"
+#include "support/WavHeader.h"
 
 namespace merivac::cli {
 namespace {
@@ -183,24 +184,7 @@ TEST_F(WaterfallTest, DisplayRangeGainAndOffsetAreTheWindowsSettings) {
 
 TEST_F(WaterfallTest, UnusableRecordingsExitWithTwo) {
   // A recording in another format: 44 100 Hz.
-  {
-    std::ofstream f(File("cd.wav"), std::ios::binary);
-    auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + 8000);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(88200);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(8000);
-    f.write(std::string(8000, '\0').data(), 8000);
-  }
+  testing::WriteSilentWav(File("cd.wav"), 1, 1, 44100, 16, 8000);
   CliRun r = Cli({"waterfall", "--mode", "1", File("cd.wav"), File("out.png")});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("44100 Hz"), std::string::npos) << r.err;
