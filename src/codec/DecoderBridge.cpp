@@ -352,6 +352,7 @@ DecodeCycleResult DecoderBridge::DecodeCycle() {
     d_.controls.SetText(Ctl::CycleTextLabel, "decoding (" + std::to_string(pass) + ")");
     DecoderRun run;
     run.started = true;
+    bool failedToDecode = false;
     tJT9_Msg_Array decodes;
     if (WriteCycleWav(d_.recording, saveFolder, wavFileName_, PassShifts(pass), &d_.log)) {
       const std::string wavPath = (std::filesystem::path(saveFolder) / wavFileName_).string();
@@ -361,9 +362,9 @@ DecodeCycleResult DecoderBridge::DecodeCycle() {
       if (!keep) DeleteCycleWav(saveFolder, wavFileName_);
       // A run that failed says so in Band Activity, also when it printed
       // decodes before it crashed or was ended for printing too much.
-      const bool failed = !run.started || run.Crashed() || run.tooMuchOutput ||
-                          (!lines.empty() && lines[0] == "error");
-      if (failed) {
+      failedToDecode = !run.started || run.Crashed() || run.tooMuchOutput ||
+                       (!lines.empty() && lines[0] == "error");
+      if (failedToDecode) {
         result.decoderFailed = true;
         const double utc = d_.clock.Now() - s.utcOffsetHours / 24.0;
         d_.windows.BandMemo().AppendPlain(FormatDateTime("hhnn", utc) + "                  " +
@@ -388,14 +389,16 @@ DecodeCycleResult DecoderBridge::DecodeCycle() {
     result.passesRun = pass + 1;
     RefreshTimeLabel();
     d_.ui.ProcessEvents();
-    // A decoder that cannot be started fails the same way in every pass.
-    if (!run.started) break;
     if (full) {
       result.decoderFailed = true;
       d_.log.Write("More than " + std::to_string(kMaxDecodesPerCycle) +
                    " decodes in one cycle, the rest dropped [RX]");
       break;
     }
+    // A decoder that failed (it could not start, crashed, printed nothing or
+    // far too much) fails the same way in every pass, and one that was cut
+    // off has had its time: either way, no further pass.
+    if (failedToDecode || run.cutOff) break;
   }
 
   d_.controls.SetFontColor(Ctl::CycleTextLabel, colors::kBlack);

@@ -26,8 +26,9 @@ namespace {
 
 using testing::ProgramFolder;
 
-// A child whose output is scripted: its chunks, then the end of its output.
-// A child with no chunks at all prints nothing and keeps running. Reads
+// A child whose output is scripted: its chunks, then the end of its output
+// (a single empty chunk: it ends at once with nothing printed). A child with
+// no chunks at all prints nothing and keeps running. Reads
 // that find nothing advance the manual clock by the time they would have
 // waited.
 class FakeChild : public ChildProcess {
@@ -215,6 +216,21 @@ TEST_F(DecodeCycleTest, SilentDecoderFailsAtTheDeadlineAndNoFurtherPassRuns) {
   EXPECT_EQ(windows.BandMemo().Line(0).text, "1941                  Failed to decode");
   EXPECT_FALSE(windows.BandMemo().Line(0).background.has_value());
   EXPECT_EQ(runner.terminated, 1);
+}
+
+// A decoder that ends at once without a line fails every pass alike: one
+// pass, one line in Band Activity, also with all eleven passes asked for.
+TEST_F(DecodeCycleTest, DecoderEndingWithoutOutputFailsOncePerCycle) {
+  settings.multiDecode = true;
+  runner.outputs = std::deque<std::string>(11, "");  // each run ends with nothing
+  const auto result = bridge.DecodeCycle();
+  EXPECT_EQ(result.passesRun, 1);
+  EXPECT_EQ(runner.starts.size(), 1u);
+  EXPECT_TRUE(result.decoderFailed);
+  ASSERT_EQ(windows.BandMemo().LineCount(), 1u);
+  EXPECT_EQ(windows.BandMemo().Line(0).text, "1940                  Failed to decode");
+  EXPECT_LT(clock.Now(), DecodeDeadline(EncodeDateTime(2026, 12, 9, 19, 40, 51)));
+  EXPECT_NE(DebugText().find("Decoder ended without output [RX]"), std::string::npos);
 }
 
 TEST_F(DecodeCycleTest, OnlyShortOrAngleLinesGiveNoRecordAndNoFailure) {
