@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,11 +48,13 @@ inline ChildRun StartChild(const std::filesystem::path& program,
   std::vector<std::string> env = setup.env;  // putenv keeps the pointers
   const std::string out = c.out.string(), err = c.err.string();
   c.pid = ::fork();
+  // Without a child a test must not go on (kill(-1, ...) would signal
+  // every process).
+  if (c.pid < 0) throw std::runtime_error("fork failed");
   if (c.pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(125);
     for (std::string& kv : env) ::putenv(kv.data());
     if (!setup.cwd.empty() && ::chdir(setup.cwd.c_str()) != 0) ::_exit(126);
     if (setup.memoryLimit != 0) {
@@ -70,15 +73,23 @@ inline ChildRun StartChild(const std::filesystem::path& program,
 }
 
 // The child's exit status (128 + the signal that ended it), or -1 when it
-// still runs after timeout; peakKb (when given) receives its peak resident
-// memory in KB.
+// still ran after timeout (it is then killed and reaped, so that a failing
+// test leaves nothing running) or could not be waited for; peakKb (when
+// given) receives its peak resident memory in KB.
 inline int WaitChild(const ChildRun& c, std::chrono::milliseconds timeout = std::chrono::minutes(5),
                      long* peakKb = nullptr) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   rusage usage{};
-  while (::wait4(c.pid, &status, WNOHANG, &usage) == 0) {
-    if (std::chrono::steady_clock::now() > until) return -1;
+  for (;;) {
+    const pid_t done = ::wait4(c.pid, &status, WNOHANG, &usage);
+    if (done == c.pid) break;
+    if (done < 0) return -1;
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(c.pid, SIGKILL);
+      ::waitpid(c.pid, &status, 0);
+      return -1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
