@@ -162,8 +162,6 @@ TEST_F(DaemonProcessTest, ReplaysARecordingWithEveryOutput) {
   EXPECT_EQ(folder.Settings(), before);
 }
 
-// A WAV header of this format followed by `samples` zero samples (16-bit
-// ones; other widths take as many bytes).
 using testing::WriteSilentWav;
 
 TEST_F(DaemonProcessTest, RefusesBadInputWithStatusTwo) {

@@ -329,16 +329,21 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Where the link at path points (relative to the link's own folder), or ""
-// when path is no link.
+// Where the link at path, and any link it points to in turn, finally
+// points (each relative to its own link's folder), or "" when path is no
+// link. A loop of links gives up after 40 steps, as the system does.
 std::string LinkTarget(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
-  std::string pointed(PATH_MAX, '\0');
-  const ssize_t n = ::readlink(path.c_str(), pointed.data(), pointed.size() - 1);
-  if (n <= 0) return {};
-  pointed.resize(static_cast<size_t>(n));
-  return pointed[0] == '/' ? pointed : FolderOf(path) + "/" + pointed;
+  std::string at = path;
+  for (int step = 0; step < 40; ++step) {
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    std::string pointed(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), pointed.data(), pointed.size() - 1);
+    if (n <= 0) return {};
+    pointed.resize(static_cast<size_t>(n));
+    at = pointed[0] == '/' ? pointed : FolderOf(at) + "/" + pointed;
+  }
+  return at == path ? std::string() : at;
 }
 
 }  // namespace

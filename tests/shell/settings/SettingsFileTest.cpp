@@ -537,13 +537,17 @@ TEST_F(SettingsFileTest, SaveWritesThroughALinkAndKeepsThePermissions) {
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  // A link to a file not yet made: the file is made where the link points,
-  // and the link stays.
+  // A link, through a second one, to a file not yet made: the file is made
+  // where the last link points, and both links stay.
   std::filesystem::remove(path);
-  std::filesystem::create_symlink("not-yet.set", path);
+  std::filesystem::create_directory(dir.Path() / "elsewhere");
+  std::filesystem::create_symlink("elsewhere/hop.set", path);
+  std::filesystem::create_symlink("not-yet.set", dir.Path() / "elsewhere" / "hop.set");
   ASSERT_TRUE(SaveSettings(NonDefaults(), path));
   EXPECT_TRUE(std::filesystem::is_symlink(path));
-  EXPECT_EQ(ReadFile((dir.Path() / "not-yet.set").string()), SettingsFileText(NonDefaults()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "elsewhere" / "hop.set"));
+  EXPECT_EQ(ReadFile((dir.Path() / "elsewhere" / "not-yet.set").string()),
+            SettingsFileText(NonDefaults()));
 }
 
 }  // namespace
