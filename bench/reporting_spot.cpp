@@ -11,6 +11,7 @@
 
 #include "common/Clock.h"
 #include "reporting/PskReporter.h"
+#include "shell/Version.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void BM_SpotDecode(benchmark::State& state) {
     state.SkipWithError("the library did not start");
     return;
   }
-  psk.SetReporterStation("DL1ABC", "JO62", "0.1.0.0.");
+  psk.SetReporterStation("DL1ABC", "JO62", merivac::kVersionText);
   long n = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(psk.SpotDecode(Call(n++), "X", "475700", "-15", "FN42"));

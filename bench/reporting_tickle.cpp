@@ -11,6 +11,7 @@
 
 #include "reporting/PskReporter.h"
 #include "reporting/ReporterLibrary.h"
+#include "shell/Version.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void BM_TickleSendsFullDatagram(benchmark::State& state) {
   const auto tickle = Entry<ReporterTickleFn>(library, "ReporterTickle");
   const auto uninitialize = Entry<ReporterUninitializeFn>(library, "ReporterUninitialize");
   const std::u16string local =
-      merivac::ReporterText(merivac::StationRecord("DL1ABC", "JO62", "0.1.0.0."));
+      merivac::ReporterText(merivac::StationRecord("DL1ABC", "JO62", merivac::kVersionText));
   long n = 0;
   for (auto _ : state) {
     // A fresh run with more spots queued than one datagram holds: the

@@ -14,6 +14,7 @@
 #include "common/DebugLog.h"
 #include "common/Settings.h"
 #include "reporting/PskReporter.h"
+#include "shell/Version.h"
 #include "support/TempDir.h"
 
 namespace merivac {
@@ -58,8 +59,8 @@ TEST(ReporterRecordTest, SpotRecordAndModeNames) {
 }
 
 TEST(ReporterRecordTest, Utf16TextKeepsTheNulsAndAddsItsOwn) {
-  const std::u16string text = ReporterText(StationRecord("DL1ABC", "JO62", "0.1.0.0."));
-  const std::string record = StationRecord("DL1ABC", "JO62", "0.1.0.0.");
+  const std::u16string text = ReporterText(StationRecord("DL1ABC", "JO62", kVersionText));
+  const std::string record = StationRecord("DL1ABC", "JO62", kVersionText);
   ASSERT_EQ(text.size(), record.size());
   for (size_t i = 0; i < record.size(); ++i) EXPECT_EQ(text[i], record[i]) << i;
   EXPECT_EQ(text.c_str()[text.size()], u'\0');  // the string's own NUL after the two
@@ -175,12 +176,12 @@ TEST_F(PskReporterTest, AMissingEntryPointFailsEveryStart) {
 
 TEST_F(PskReporterTest, SpotSendsBothRecordsWithSourceOneThenTickles) {
   ASSERT_TRUE(psk.StartReporter());
-  psk.SetReporterStation("DL1ABC", "JO62", "0.1.0.0.");
+  psk.SetReporterStation("DL1ABC", "JO62", kVersionText);
   clock.AdvanceSeconds(30);
   EXPECT_TRUE(psk.SpotDecode("K1ABC", "X", "475700", "-15", "FN42"));
   EXPECT_EQ(calls.names, (std::vector<std::string>{"initialize", "seen", "tickle"}));
   EXPECT_EQ(calls.remote, ReporterText(SpotRecord("K1ABC", "X", "475700", "-15", "FN42")));
-  EXPECT_EQ(calls.local, ReporterText(StationRecord("DL1ABC", "JO62", "0.1.0.0.")));
+  EXPECT_EQ(calls.local, ReporterText(StationRecord("DL1ABC", "JO62", kVersionText)));
   EXPECT_EQ(calls.flags, 1u);
   EXPECT_DOUBLE_EQ(psk.LastTickle(), clock.Now());
 
@@ -194,7 +195,7 @@ TEST_F(PskReporterTest, SpotSendsBothRecordsWithSourceOneThenTickles) {
 TEST_F(PskReporterTest, NothingIsSentWithAnEmptyValueOrStation) {
   ASSERT_TRUE(psk.StartReporter());
   EXPECT_FALSE(psk.SpotDecode("K1ABC", "1", "475700", "-15", "FN42")) << "no station record yet";
-  psk.SetReporterStation("DL1ABC", "JO62", "0.1.0.0.");
+  psk.SetReporterStation("DL1ABC", "JO62", kVersionText);
   const char* full[5] = {"K1ABC", "1", "475700", "-15", "FN42"};
   for (int empty = 0; empty < 5; ++empty) {
     std::string v[5];
@@ -218,7 +219,7 @@ TEST_F(PskReporterTest, TickleTimeMovesOnlyOnSuccess) {
 
 TEST_F(PskReporterTest, ShutdownUninitialisesOnlyWhenReady) {
   ASSERT_TRUE(psk.StartReporter());
-  psk.SetReporterStation("DL1ABC", "JO62", "0.1.0.0.");
+  psk.SetReporterStation("DL1ABC", "JO62", kVersionText);
   psk.ShutdownReporter();
   EXPECT_EQ(calls.names.back(), "uninitialize");
   EXPECT_FALSE(library.Loaded());
@@ -234,9 +235,9 @@ TEST_F(PskReporterTest, ShutdownUninitialisesOnlyWhenReady) {
 
 TEST_F(PskReporterTest, EmptyStationValueKeepsTheRecordAndClearsReady) {
   ASSERT_TRUE(psk.StartReporter());
-  psk.SetReporterStation("DL1ABC", "JO62", "0.1.0.0.");
-  psk.SetReporterStation("", "JO62", "0.1.0.0.");
-  EXPECT_EQ(psk.LocalInformation(), StationRecord("DL1ABC", "JO62", "0.1.0.0."));
+  psk.SetReporterStation("DL1ABC", "JO62", kVersionText);
+  psk.SetReporterStation("", "JO62", kVersionText);
+  EXPECT_EQ(psk.LocalInformation(), StationRecord("DL1ABC", "JO62", kVersionText));
   EXPECT_FALSE(psk.ReporterReady());
 }
 
@@ -264,21 +265,21 @@ TEST_F(PskReporterTest, ReportedStationFromTheSettings) {
     s.grid = c.grid;
     s.pskSwl = c.swl;
     s.pskId = c.id;
-    p.ChooseReportedStation(s, "0.1.0.0.");
+    p.ChooseReportedStation(s, kVersionText);
     if (c.reported == nullptr) {
       EXPECT_TRUE(p.LocalInformation().empty()) << c.what;
     } else {
-      EXPECT_EQ(p.LocalInformation(), StationRecord(c.reported, c.grid, "0.1.0.0.")) << c.what;
+      EXPECT_EQ(p.LocalInformation(), StationRecord(c.reported, c.grid, kVersionText)) << c.what;
     }
   }
   // A rejected identity leaves an earlier record in place.
   Settings s;
   s.call = "DL1ABC";
   s.grid = "JO62";
-  psk.ChooseReportedStation(s, "0.1.0.0.");
+  psk.ChooseReportedStation(s, kVersionText);
   s.call = "X";
-  psk.ChooseReportedStation(s, "0.1.0.0.");
-  EXPECT_EQ(psk.LocalInformation(), StationRecord("DL1ABC", "JO62", "0.1.0.0."));
+  psk.ChooseReportedStation(s, kVersionText);
+  EXPECT_EQ(psk.LocalInformation(), StationRecord("DL1ABC", "JO62", kVersionText));
 }
 
 // ---- the real shared library -------------------------------------------------
