@@ -95,6 +95,7 @@ class Run {
   void AfterTick();
   void PassOnNotice();
   void CycleEnded(double cycleIndex);
+  int Refuse(const std::string& reason);
   std::string Unusable();
   double CycleIndex() const;
   bool Replaying() const { return !o_.replayFile.empty(); }
@@ -189,32 +190,27 @@ int Run::Start() {
   }
   err_.flush();
   if (const std::string refusal = Unusable(); !refusal.empty()) {
-    err_ << "merivacd: " << refusal << "\n";
-    return kExitUsage;
+    return Refuse(refusal);
   }
   const uint32_t mode = st.GetSettings().mode;
   if (Simulated()) {
     const double cycleDays = mode / kMinutesPerDay;
     const double k = o_.replayStart / cycleDays;
     if (std::fabs(k - std::round(k)) > 1e-6) {
-      err_ << "merivacd: --start " << FormatDateTime("yymmdd_hhnn", o_.replayStart)
-           << " is not the start of a " << ModeName(mode) << " cycle\n";
-      return kExitUsage;
+      return Refuse("--start " + FormatDateTime("yymmdd_hhnn", o_.replayStart) +
+                    " is not the start of a " + ModeName(mode) + " cycle");
     }
   }
   if (Replaying()) {
     if (ReplayCycles(replaySamples_, mode) < 1) {
-      err_ << "merivacd: " << o_.replayFile << " is shorter than one transmission of "
-           << ModeName(mode) << "\n";
-      return kExitUsage;
+      return Refuse(o_.replayFile + " is shorter than one transmission of " + ModeName(mode));
     }
   }
   if (!grabberDir_.empty()) {
     grabber_ = std::make_unique<GrabberPictures>(grabberDir_, o_.grabberKeep);
     std::string error;
     if (!grabber_->Prepare(error)) {
-      err_ << "merivacd: --grabber: " << error << "\n";
-      return kExitUsage;
+      return Refuse("--grabber: " + error);
     }
     SpectrumView& view = st.Spectrum();
     view.SetFrequencyMarkers(false);
@@ -226,6 +222,14 @@ int Run::Start() {
   // Only cycles heard from their start get a picture.
   firstWholeCycle_ = lastCycle_ + 1;
   return kExitOk;
+}
+
+// Ends the start of an activated station that cannot run as asked: the
+// reason on standard error and in the debug log; the exit status is 2.
+int Run::Refuse(const std::string& reason) {
+  err_ << "merivacd: " << reason << "\n";
+  station_->Log().Write("merivacd refused to run: " + reason);
+  return kExitUsage;
 }
 
 // Why the activated station cannot do a headless station's work, or "".
